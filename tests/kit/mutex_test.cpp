@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "mutex.h"
+
+TEST(KitMutex, ThirdLeaveOfThreeUnlocks)
+{
+  KIT_Mutex m;
+  std::atomic<bool> otherEntered{false};
+  m.Enter();
+  m.Enter();
+  m.Enter();
+  EXPECT_EQ(m.LockCount(), 2);
+  std::thread other([&] {
+    m.Enter();
+    otherEntered = true;
+    m.Leave();
+  });
+  m.Leave();
+  m.Leave();
+  // Still held once: the other thread stays out however long it waits.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(otherEntered);
+  EXPECT_EQ(m.LockCount(), 0);
+  m.Leave();
+  other.join();
+  EXPECT_TRUE(otherEntered);
+  EXPECT_EQ(m.LockCount(), -1);
+}
+
+TEST(KitMutex, RecursiveEntryFromManyThreadsIsExclusive)
+{
+  KIT_Mutex m;
+  long counter = 0;
+  int inside = 0;
+  bool overlap = false;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+  {
+    threads.emplace_back([&] {
+      for (int i = 0; i < 2000; ++i)
+      {
+        KIT_MutexScope outer(&m);
+        if (++inside != 1) overlap = true;
+        {
+          KIT_MutexScope inner(&m);  // re-entered by the owner
+          ++counter;
+        }
+        --inside;
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  EXPECT_FALSE(overlap);
+  EXPECT_EQ(counter, 8000);
+  EXPECT_EQ(m.LockCount(), -1);
+}
+
+TEST(KitMutex, NullScopeDoesNothing)
+{
+  KIT_MutexScope scope(nullptr);
+  SUCCEED();
+}
