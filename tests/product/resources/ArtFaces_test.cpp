@@ -14,6 +14,7 @@
 #include <string>
 
 #include "ArtFaces.h"
+#include "TestTempDir.h"
 
 TEST(ArtFaces, OnlyTheFamilyAndStyleAskedForAreTaken)
 {
@@ -55,7 +56,7 @@ TEST(ArtFaces, OnlyTheFamilyAndStyleAskedForAreTaken)
 // fontconfig answers "DejaVu Sans Condensed" Bold with DejaVu Sans Bold.
 TEST(ArtFaces, TheProgramStopsWithoutTheCondensedFace)
 {
-  const std::string dir = testing::TempDir() + "kv_artwork_core_fonts";
+  const std::string dir = kvtest::TempDir() + "kv_artwork_core_fonts";
   ASSERT_EQ(system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "/fonts' '" + dir + "/out'").c_str()), 0);
   for (const char* face : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSansMono-Bold.ttf"})
   {

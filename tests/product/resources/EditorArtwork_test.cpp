@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "TestTempDir.h"
 #include "pix_loaders.h"
 
 namespace
@@ -95,7 +96,7 @@ TEST(EditorArtwork, StripsTellTheirFramesApart)
 
 TEST(EditorArtwork, TheSameImagesOnEveryRun)
 {
-  const std::string dir = testing::TempDir() + "kv_artwork_again";
+  const std::string dir = kvtest::TempDir() + "kv_artwork_again";
   ASSERT_EQ(system(("mkdir -p '" + dir + "'").c_str()), 0);
   ASSERT_EQ(system(("'" KV_EDITOR_ARTWORK "' '" + dir + "'").c_str()), 0);
   for (const Expect& e : kImages)

@@ -1,4 +1,5 @@
 #include "audio_buffer.h"
+#include "TestTempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ AudioBuffer Ramp(int nChannels, int nFrames)
 
 std::string TempPath(const char* name)
 {
-  return std::string(::testing::TempDir()) + name;
+  return kvtest::TempDir() + name;
 }
 }  // namespace
 

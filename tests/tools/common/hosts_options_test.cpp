@@ -11,6 +11,7 @@
 #include <regex>
 #include <string>
 
+#include "TestTempDir.h"
 #include "ToolRun.h"
 #include "audio_buffer.h"
 
@@ -31,7 +32,7 @@ ToolRun RunHost(const Host& h, const std::string& args, bool withErrors = true)
 
 std::string Dir()
 {
-  return ::testing::TempDir();
+  return kvtest::TempDir();
 }
 
 // Half a second of a 440 Hz tone at the level given in every channel; NaNs in the first frames

@@ -10,6 +10,7 @@
 #include <regex>
 #include <string>
 
+#include "TestTempDir.h"
 #include "ToolRun.h"
 #include "audio_buffer.h"
 #include "default_signal.h"
@@ -52,7 +53,7 @@ protected:
 TEST_F(KvLv2Host, AmplifierScalesTheSignalInEveryBlock)
 {
   // 333 does not divide the signal's length: the last block of each pass is a short one.
-  const std::string wav = ::testing::TempDir() + "kv_lv2host_amp.wav";
+  const std::string wav = kvtest::TempDir() + "kv_lv2host_amp.wav";
   const HostRun r = RunHost(std::string(kAmp) + " -q -b 333 --repeat 2 -p gain=-6 -o '" + wav + "'");
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_TRUE(std::regex_search(r.out, std::regex("\nCPU: [0-9]+\\.[0-9]{4} ms per second of audio \\(")))
