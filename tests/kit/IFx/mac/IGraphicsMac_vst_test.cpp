@@ -1,6 +1,7 @@
 // The VST editor opcodes through the Mac surface: the editor is announced, editor-open hands the
-// host's parent to OpenWindow, editor-close closes it (ending a gesture a press still held),
-// get-rect answers the surface's size; in process and in a module loaded as a host loads it.
+// host's parent to OpenWindow, editor-close closes it (ending a gesture a press still held, or one
+// the host heard begin while it closed the editor from inside the press), get-rect answers the
+// surface's size; in process and in a module loaded as a host loads it.
 
 #include <gtest/gtest.h>
 
@@ -115,6 +116,54 @@ TEST_F(VstEditorTest, EditorCloseDuringAPressEndsTheGestureOnce)
   AppKitTestKit::MouseUp(window, 100, 300);
   EXPECT_EQ(mHost.EditsOf(0), (std::vector<std::string>{ "automate", "begin", "end" }));
   window->release();
+}
+
+// The host closes the editor from inside a press, in a Cocoa view and in a Carbon pane: on the
+// value the press sends (automate) or on the begin that follows it. Every begin it hears gets its
+// end, once, right after it; the release and a second close add nothing.
+TEST_F(VstEditorTest, TheHostClosingTheEditorInsideAPress)
+{
+  struct Case
+  {
+    bool carbon;
+    VstInt32 closeOn;
+    std::vector<std::string> edits;
+  } cases[] = {
+    { false, audioMasterAutomate, { "automate" } },
+    { false, audioMasterBeginEdit, { "automate", "begin", "end" } },
+    { true, audioMasterAutomate, { "automate" } },
+    { true, audioMasterBeginEdit, { "automate", "begin", "end" } },
+  };
+  for (const Case& c : cases)
+  {
+    NSWindow* window = AppKitTestKit::NewWindow(800, 400);
+    WindowRef carbon = CarbonTestKit::NewWindow(800, 400, true);
+    ASSERT_EQ(Dispatch(mEffect, effEditOpen, 0, 0, c.carbon ? (void*)carbon : (void*)window->contentView()), 1);
+    mHost.Clear();
+    bool closed = false;
+    mHost.mReaction = [&](AEffect* pEffect, VstInt32 opCode, VstInt32) {
+      if (opCode != c.closeOn || closed) return;
+      closed = true;
+      EXPECT_EQ(Dispatch(pEffect, effEditClose), 1);
+    };
+    if (c.carbon)
+      CarbonTestKit::MouseDown(carbon, 100, 100, 0);
+    else
+      AppKitTestKit::MouseDown(window, 100, 300);
+    mHost.mReaction = nullptr;
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(mPlug->Graphics()->WindowIsOpen());
+    EXPECT_EQ(mHost.EditsOf(0), c.edits) << c.carbon << " " << c.closeOn;
+    if (c.carbon)
+      CarbonTestKit::MouseUp(carbon, 100, 100, 0);
+    else
+      AppKitTestKit::MouseUp(window, 100, 300);
+    EXPECT_EQ(Dispatch(mEffect, effEditClose), 1);
+    EXPECT_EQ(mHost.EditsOf(0), c.edits) << c.carbon << " " << c.closeOn << ": nothing more";
+    DisposeWindow(carbon);
+    window->release();
+    FoundationTestKit::DrainImplicitPool();
+  }
 }
 
 TEST(VstEditorModule, TheModuleOpensAViewAndRefusesForeignParents)

@@ -1,0 +1,91 @@
+// The VST test plug-in's editor in an X11 window of a virtual server the test starts, in process:
+// the host closing the editor from inside a press that comes through the server.
+
+#include <chrono>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include <Foundation/testkit.h>
+
+#include "FakeVstHost.h"
+#include "HostedVstPlug.h"
+#include "VstEditorPlug.h"
+#include "VstModule.h"
+#include "XTestDisplay.h"
+
+namespace
+{
+class VstEditorX11Test : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    ASSERT_TRUE(mX.Ready()) << "no virtual X server";
+    mPlug = MakeHostedVstPlug<VstEditorPlug>(mHost);
+    mEffect = mPlug->GetAEffect();
+    mWindow = mX.NewWindow(800, 400);
+  }
+  void TearDown() override
+  {
+    if (mEffect) Dispatch(mEffect, effClose);
+    FoundationTestKit::DrainImplicitPool();
+  }
+
+  bool Open() { return Dispatch(mEffect, effEditOpen, 0, 0, (void*)(uintptr_t)mWindow) == 1; }
+
+  // Host idle calls at 30 Hz, which take the server's input.
+  void Idle(int calls)
+  {
+    for (int i = 0; i < calls; ++i)
+    {
+      Dispatch(mEffect, effEditIdle);
+      std::this_thread::sleep_for(std::chrono::milliseconds(34));
+    }
+  }
+
+  XTestDisplay mX;
+  FakeVstHost mHost;
+  VstEditorPlug* mPlug = nullptr;
+  AEffect* mEffect = nullptr;
+  xcb_window_t mWindow = 0;
+};
+}  // namespace
+
+// On the value the press sends (automate) or on the begin that follows it: every begin the host
+// hears gets its end, once, right after it; the release that follows adds nothing.
+TEST_F(VstEditorX11Test, TheHostClosingTheEditorInsideAPress)
+{
+  struct Case
+  {
+    VstInt32 closeOn;
+    std::vector<std::string> edits;
+  } cases[] = {
+    { audioMasterAutomate, { "automate" } },
+    { audioMasterBeginEdit, { "automate", "begin", "end" } },
+  };
+  for (const Case& c : cases)
+  {
+    ASSERT_TRUE(Open());
+    Idle(2);
+    mHost.Clear();
+    bool closed = false;
+    mHost.mReaction = [&](AEffect* pEffect, VstInt32 opCode, VstInt32) {
+      if (opCode != c.closeOn || closed) return;
+      closed = true;
+      EXPECT_EQ(Dispatch(pEffect, effEditClose), 1);
+    };
+    mX.MoveTo(100, 100);
+    mX.Press(1);
+    for (int i = 0; i < 30 && !closed; ++i) Idle(1);
+    mHost.mReaction = nullptr;
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(mPlug->Graphics()->WindowIsOpen());
+    EXPECT_EQ(mHost.EditsOf(0), c.edits) << c.closeOn;
+    mX.Release(1);
+    Idle(2);
+    EXPECT_EQ(Dispatch(mEffect, effEditClose), 1);
+    EXPECT_EQ(mHost.EditsOf(0), c.edits) << c.closeOn << ": nothing more";
+    EXPECT_EQ(mX.CountWindows(mWindow), 0);
+  }
+}
