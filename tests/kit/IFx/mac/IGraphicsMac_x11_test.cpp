@@ -1,11 +1,13 @@
 // The VST test plug-in's editor in an X11 window of a virtual server the test starts, in process:
-// the host closing the editor from inside a press that comes through the server.
+// the host closing the editor from inside a press that comes through the server, and sizes the
+// edit rectangle cannot hold refused, with the editor's view left as it was.
 
 #include <chrono>
 #include <thread>
 
 #include <gtest/gtest.h>
 
+#include <Cocoa/Cocoa.h>
 #include <Foundation/testkit.h>
 
 #include "FakeVstHost.h"
@@ -88,4 +90,31 @@ TEST_F(VstEditorX11Test, TheHostClosingTheEditorInsideAPress)
     EXPECT_EQ(mHost.EditsOf(0), c.edits) << c.closeOn << ": nothing more";
     EXPECT_EQ(mX.CountWindows(mWindow), 0);
   }
+}
+
+// A size beyond the edit rectangle's 16-bit edges changes neither the rectangle the host reads nor
+// the editor's view; a size that fits changes both.
+TEST_F(VstEditorX11Test, SizesTheEditRectangleCannotHoldAreRefused)
+{
+  ASSERT_TRUE(Open());
+  Idle(2);
+  IGraphicsMac* pGraphics = mPlug->Graphics();
+  NSView* view = static_cast<NSView*>(pGraphics->GetWindow());
+  ASSERT_NE(view, nullptr);
+  ERect* pRect = nullptr;
+  ASSERT_EQ(Dispatch(mEffect, effEditGetRect, 0, 0, &pRect), 1);
+  for (const auto& size : { std::make_pair(40000, 300), std::make_pair(300, 65536 + 400), std::make_pair(46341, 46341) })
+  {
+    pGraphics->Resize(size.first, size.second);
+    Idle(1);
+    EXPECT_EQ(pRect->right, 800) << size.first << " x " << size.second;
+    EXPECT_EQ(pRect->bottom, 400) << size.first << " x " << size.second;
+    EXPECT_TRUE(NSEqualRects(view->frame(), NSMakeRect(0, 0, 800, 400))) << size.first << " x " << size.second;
+  }
+  pGraphics->Resize(600, 300);
+  Idle(1);
+  EXPECT_EQ(pRect->right, 600);
+  EXPECT_EQ(pRect->bottom, 300);
+  EXPECT_TRUE(NSEqualRects(view->frame(), NSMakeRect(0, 0, 600, 300)));
+  EXPECT_EQ(Dispatch(mEffect, effEditClose), 1);
 }
