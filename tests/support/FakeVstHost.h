@@ -50,6 +50,17 @@ public:
   // What the host does on a request once it has noted it, outside its lock, before it answers (a
   // host that closes the editor from inside an edit, say). Set before the plug-in calls.
   std::function<void(AEffect* pEffect, VstInt32 opCode, VstInt32 idx)> mReaction;
+  // The reaction of a host that closes the editor the first time the plug-in makes this request
+  // (audioMasterAutomate, audioMasterBeginEdit); *pClosed tells whether it has.
+  void CloseEditorOn(VstInt32 request, bool* pClosed)
+  {
+    *pClosed = false;
+    mReaction = [request, pClosed](AEffect* pEffect, VstInt32 opCode, VstInt32) {
+      if (opCode != request || *pClosed) return;
+      *pClosed = true;
+      pEffect->dispatcher(pEffect, effEditClose, 0, 0, nullptr, 0.0f);
+    };
+  }
 
   static VstTimeInfo DefaultTimeInfo()
   {

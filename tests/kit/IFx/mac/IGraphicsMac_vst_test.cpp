@@ -145,11 +145,7 @@ TEST_F(VstEditorTest, TheHostClosingTheEditorInsideAPress)
     ASSERT_EQ(Dispatch(mEffect, effEditOpen, 0, 0, c.carbon ? (void*)carbon : (void*)window->contentView()), 1);
     mHost.Clear();
     bool closed = false;
-    mHost.mReaction = [&](AEffect* pEffect, VstInt32 opCode, VstInt32) {
-      if (opCode != c.closeOn || closed) return;
-      closed = true;
-      EXPECT_EQ(Dispatch(pEffect, effEditClose), 1);
-    };
+    mHost.CloseEditorOn(c.closeOn, &closed);
     if (c.carbon)
       CarbonTestKit::MouseDown(carbon, 100, 100, 0);
     else

@@ -72,11 +72,7 @@ TEST_F(VstEditorX11Test, TheHostClosingTheEditorInsideAPress)
     Idle(2);
     mHost.Clear();
     bool closed = false;
-    mHost.mReaction = [&](AEffect* pEffect, VstInt32 opCode, VstInt32) {
-      if (opCode != c.closeOn || closed) return;
-      closed = true;
-      EXPECT_EQ(Dispatch(pEffect, effEditClose), 1);
-    };
+    mHost.CloseEditorOn(c.closeOn, &closed);
     mX.MoveTo(100, 100);
     mX.Press(1);
     for (int i = 0; i < 30 && !closed; ++i) Idle(1);
