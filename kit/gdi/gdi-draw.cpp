@@ -107,10 +107,14 @@ void GDI_SetCtxTextColor(GDP_CTX* ctx, int rgb)
   ctx->curtextcolor = CGColorCreate(GDI_SharedRGBColorSpace(), comps);
 }
 
+bool GDI_MemContextSizeFits(int w, int h)
+{
+  return w > 0 && h > 0 && (int64_t)w * h * 4 <= INT32_MAX;
+}
+
 HDC GDI_CreateMemContext(HDC, int w, int h)
 {
-  // Spans and sizes of the bitmaps over the buffer are ints: larger buffers cannot be addressed.
-  if (w <= 0 || h <= 0 || (int64_t)w * h * 4 > INT32_MAX) return nullptr;
+  if (!GDI_MemContextSizeFits(w, h)) return nullptr;
   const size_t rowBytes = (size_t)w * 4;
   void* buf = calloc((size_t)h, rowBytes);
   if (!buf) return nullptr;

@@ -63,6 +63,11 @@ CGColorSpaceRef GDI_SharedRGBColorSpace();
 // Sets the context's text colour (0x00RRGGBB) as an owned CoreGraphics colour.
 void GDI_SetCtxTextColor(GDP_CTX* ctx, int rgb);
 
+// Whether a memory context of w x h can be made: the spans and sizes of the bitmaps over its
+// buffer are ints, so its bytes must fit one.
+bool GDI_MemContextSizeFits(int w, int h);
+// A context over a zeroed buffer of w x h pixels; null for a size that does not fit, or without
+// memory.
 HDC GDI_CreateMemContext(HDC unused, int w, int h);
 void* GDI_GetCtxFrameBuffer(HDC ctx);
 void GDI_DeleteGfxContext(HDC ctx);

@@ -34,6 +34,7 @@ public:
   int mSamplePos = 0;
   bool mMidiAccepted = true;
   std::function<void(int idx, double v)> mOnInform;  // the host's answer to an edit, if any
+  std::function<void(int idx)> mOnBegin;              // the host's answer to a gesture's begin, if any
 
   void Log(const char* fmt, int a, double b = 0.0, bool withValue = false)
   {
@@ -50,7 +51,11 @@ public:
     mLockCountSeen = GetMutex()->LockCount();
     Log("change %d", idx);
   }
-  void BeginInformHostOfParamChange(int idx) override { Log("begin %d", idx); }
+  void BeginInformHostOfParamChange(int idx) override
+  {
+    Log("begin %d", idx);
+    if (mOnBegin) mOnBegin(idx);
+  }
   void InformHostOfParamChange(int idx, double v) override
   {
     mLockCountSeen = GetMutex()->LockCount();

@@ -6,6 +6,7 @@
 #include <vst2_interface.h>
 
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -31,7 +32,10 @@ public:
                                         float opt)
   {
     FakeVstHost* pHost = pEffect && pEffect->user ? (FakeVstHost*)pEffect->user : sCurrent;
-    return pHost ? pHost->Answer(opCode, idx, value, ptr, opt) : 0;
+    if (!pHost) return 0;
+    const VstIntPtr answer = pHost->Answer(opCode, idx, value, ptr, opt);
+    if (pHost->mReaction) pHost->mReaction(pEffect, opCode, idx);
+    return answer;
   }
 
   // Makes this host the one that answers for the effect from now on.
@@ -43,6 +47,20 @@ public:
   bool mHasTimeInfo = true;
   VstTimeInfo mTimeInfo = DefaultTimeInfo();
   VstIntPtr mEventsAnswer = 1;
+  // What the host does on a request once it has noted it, outside its lock, before it answers (a
+  // host that closes the editor from inside an edit, say). Set before the plug-in calls.
+  std::function<void(AEffect* pEffect, VstInt32 opCode, VstInt32 idx)> mReaction;
+  // The reaction of a host that closes the editor the first time the plug-in makes this request
+  // (audioMasterAutomate, audioMasterBeginEdit); *pClosed tells whether it has.
+  void CloseEditorOn(VstInt32 request, bool* pClosed)
+  {
+    *pClosed = false;
+    mReaction = [request, pClosed](AEffect* pEffect, VstInt32 opCode, VstInt32) {
+      if (opCode != request || *pClosed) return;
+      *pClosed = true;
+      pEffect->dispatcher(pEffect, effEditClose, 0, 0, nullptr, 0.0f);
+    };
+  }
 
   static VstTimeInfo DefaultTimeInfo()
   {

@@ -87,7 +87,12 @@ public:
     mWindow = pParent ? pParent : this;
     return mWindow;
   }
-  void CloseWindow() override { mWindow = nullptr; }
+  // As every platform's close: a press still held lets go, and its gesture ends.
+  void CloseWindow() override
+  {
+    ReleaseMouseOnClose();
+    mWindow = nullptr;
+  }
   void* GetWindow() override { return mWindow; }
 
   PIX_IBitmap* OSLoadBitmap(int, const char* name) override

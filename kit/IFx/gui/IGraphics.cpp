@@ -222,7 +222,6 @@ void IGraphics::ResizeWithoutControls(int w, int h)
   ReleaseMouseCapture();
   mMouseOver = -1;
   mControls.Empty(true);
-  ++mControlsEpoch;
   if (mPlug) mPlug->ResizeGraphics(w, h);
 }
 
@@ -242,6 +241,7 @@ int IGraphics::GetMouseControlIdx(int x, int y)
 void IGraphics::ReleaseMouseCapture()
 {
   mMouseCapture = mMouseX = mMouseY = -1;
+  ++mCaptureEpoch;
 }
 
 void IGraphics::EndGesture()
@@ -261,19 +261,24 @@ void IGraphics::OnMouseDown(int x, int y, IMouseMod* pMod)
   mMouseX = x;
   mMouseY = y;
   IControl* pControl = mControls.Get(c);
-  const unsigned epoch = mControlsEpoch;
+  const unsigned epoch = mCaptureEpoch;
   mPressParam = pControl->ParamIdx();
   pControl->OnMouseDown(x, y, pMod);
   mPressParam = -1;
-  if (epoch != mControlsEpoch) return;  // the handler replaced the controls
+  // The press ended inside its handler (the host closed the editor on the value it sent, or a
+  // resize replaced the controls): no gesture begins after it.
+  if (epoch != mCaptureEpoch) return;
   // The host hears the begin after the control reacted, so a control that jumps to the pointer
   // has already sent its new value.
   const int paramIdx = pControl->ParamIdx();
-  if (paramIdx >= 0 && mPlug)
-  {
-    mPlug->BeginInformHostOfParamChange(paramIdx);
+  if (paramIdx < 0 || !mPlug) return;
+  mPlug->BeginInformHostOfParamChange(paramIdx);
+  // A press that ended inside the host's begin (it closed the editor there) has its end at once,
+  // after the begin returned; any other stays open until its release or a close.
+  if (epoch == mCaptureEpoch)
     mGestureParam = paramIdx;
-  }
+  else
+    mPlug->EndInformHostOfParamChange(paramIdx);
 }
 
 void IGraphics::OnMouseUp(int x, int y, IMouseMod* pMod)

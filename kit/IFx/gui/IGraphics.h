@@ -219,7 +219,8 @@ private:
   // The parameter of the control whose press handler runs, or -1: a value it sends goes before
   // the begin the press is followed by.
   int mPressParam = -1;
-  // Counts the replacements of the control list, so an event handler that resized the editor
-  // is not followed by calls on the controls it deleted.
-  unsigned mControlsEpoch = 0;
+  // Counts the releases of the mouse capture (a mouse-up, a new press, a close, a resize), so a
+  // press whose handler or begin saw one is known to have ended: it sends no begin, or ends the
+  // begin it sent, and calls nothing on controls a resize deleted.
+  unsigned mCaptureEpoch = 0;
 };

@@ -3,7 +3,6 @@
 
 #include "IGraphicsCarbon.h"
 
-#include <atomic>
 #include <climits>
 
 #include "IGraphicsMac.h"
@@ -27,8 +26,6 @@ const EventTypeSpec windowEvents[] = {
 constexpr UInt32 kCompositedPaneFeatures = 0x12000026;
 constexpr UInt32 kPaneFeatures = 0x26;
 
-std::atomic<unsigned> sNextSerial{1};
-
 // A content of w x h at the bounds' top-left corner keeps its right and bottom edges in 16 bits.
 bool EdgesFit(const Rect& bounds, int w, int h)
 {
@@ -43,7 +40,7 @@ bool GetParam(EventRef pEvent, EventParamName name, EventParamType type, T* pOut
 }  // namespace
 
 IGraphicsCarbon::IGraphicsCarbon(IGraphicsMac* pGraphicsMac, WindowRef pWindow, ControlRef pParentControl)
-  : mGraphicsMac(pGraphicsMac), mSerial(sNextSerial.fetch_add(1, std::memory_order_relaxed)), mWindow(pWindow)
+  : mGraphicsMac(pGraphicsMac), mWindow(pWindow)
 {
   const int w = pGraphicsMac->Width(), h = pGraphicsMac->Height();
   Rect r;
@@ -85,15 +82,29 @@ IGraphicsCarbon::IGraphicsCarbon(IGraphicsMac* pGraphicsMac, WindowRef pWindow, 
 
 IGraphicsCarbon::~IGraphicsCarbon()
 {
-  RemoveEventLoopTimer(mTimer);
-  RemoveEventHandler(mControlHandler);
-  RemoveEventHandler(mWindowHandler);
-  mTimer = nullptr;
-  // Out of its parent and gone; a pane the host disposed of already (with its window) is a stale
-  // handle here, which is ignored.
-  DisposeControl(mView);
+  RemoveHandlersAndTimer();
+  // Out of its parent and gone, unless the host disposed of it first.
+  if (mView) DisposeControl(mView);
   mView = nullptr;
   DisposeRgn(mRgn);
+}
+
+void IGraphicsCarbon::RemoveHandlersAndTimer()
+{
+  if (mTimer) RemoveEventLoopTimer(mTimer);
+  if (mControlHandler) RemoveEventHandler(mControlHandler);
+  if (mWindowHandler) RemoveEventHandler(mWindowHandler);
+  mTimer = nullptr;
+  mControlHandler = mWindowHandler = nullptr;
+}
+
+void IGraphicsCarbon::ForgetPane(EventRef pEvent)
+{
+  ControlRef disposed = nullptr;
+  if (GetParam(pEvent, kEventParamDirectObject, typeControlRef, &disposed) && disposed != mView) return;
+  RemoveHandlersAndTimer();
+  mView = nullptr;
+  mWindow = nullptr;
 }
 
 void IGraphicsCarbon::OffsetContentRect(CGRect* pR)
@@ -180,6 +191,8 @@ OSStatus IGraphicsCarbon::CarbonEventHandler(EventHandlerCallRef pHandlerCall, E
           _this->DrawPane(pEvent);
           return noErr;
         case kEventControlDispose:
+          _this->ForgetPane(pEvent);
+          return noErr;
         case kEventControlBoundsChanged:
           return noErr;
         default:
@@ -207,20 +220,19 @@ OSStatus IGraphicsCarbon::HandleMouseEvent(EventHandlerCallRef pHandlerCall, Eve
     case kEventMouseDown:
     {
       // A later handler may close the editor (the host's close box in the same window), which
-      // deletes this pane: nothing is read through it once the event comes back, and the press
-      // goes on only while this pane still shows the editor.
-      IGraphicsMac* pGraphicsMac = mGraphicsMac;
-      const IGraphicsCarbon* pSelf = this;
-      const unsigned serial = mSerial;
+      // deletes this pane, and may delete the plug-in and the surface with it: whether the pane
+      // survived is learnt from its lifetime alone, and the press goes on only while the pane
+      // still shows the editor (a pane the surface no longer shows is deleted, and one the host
+      // disposed of is forgotten).
+      const std::weak_ptr<char> alive = mLifetime;
       CallNextEventHandler(pHandlerCall, pEvent);
-      const IGraphicsCarbon* pHost = pGraphicsMac->GetCarbonHost();
-      if (pHost != pSelf || pHost->mSerial != serial) return noErr;
+      if (alive.expired() || !mView) return noErr;
       UInt32 clickCount = 1;
       GetParam(pEvent, kEventParamClickCount, typeUInt32, &clickCount);
       if (clickCount < 2)
-        pGraphicsMac->OnMouseDown(x, y, &mmod);
+        mGraphicsMac->OnMouseDown(x, y, &mmod);
       else
-        pGraphicsMac->OnMouseDblClick(x, y, &mmod);
+        mGraphicsMac->OnMouseDblClick(x, y, &mmod);
       return noErr;
     }
     case kEventMouseUp:
@@ -257,6 +269,9 @@ void IGraphicsCarbon::DrawPane(EventRef pEvent)
   HIViewGetBounds(mView, &bounds);
   mGraphicsMac->SetVisibleArea(IRECT(0, 0, EditorCoord(bounds.size.width), EditorCoord(bounds.size.height)));
 
+  // A control's drawing may close the editor (its value reaching a host that closes it), which
+  // deletes this pane: after the drawing the pane is written only if it survived.
+  const std::weak_ptr<char> alive = mLifetime;
   if (mIsComposited)
   {
     if (!GetParam(pEvent, kEventParamCGContextRef, typeCGContextRef, &mCGC)) mCGC = nullptr;
@@ -279,15 +294,23 @@ void IGraphicsCarbon::DrawPane(EventRef pEvent)
     mContentYOffset = portH - h;
     GrafPtr port = nullptr;
     GetParam(pEvent, kEventParamGrafPort, typeGrafPtr, &port);
-    if (!port || QDBeginCGContext(port, &mCGC) != noErr) mCGC = nullptr;
+    CGContextRef pCGC = nullptr;
+    if (!port || QDBeginCGContext(port, &pCGC) != noErr) pCGC = nullptr;
+    // Held in a local through the drawing, which may delete the pane, and retained: a host that
+    // disposes of its window meanwhile releases the port's contexts. Flushed and closed after,
+    // whatever became of the pane.
+    CGContextRetain(pCGC);
+    mCGC = pCGC;
     r.T = r.R = r.B = 0;
     mGraphicsMac->IsDirty(&r);
     mGraphicsMac->Draw(&r);
-    if (mCGC)
+    if (pCGC)
     {
-      CGContextFlush(mCGC);
-      QDEndCGContext(port, &mCGC);
+      CGContextFlush(pCGC);
+      CGContextRef opened = pCGC;
+      QDEndCGContext(port, &opened);
+      CGContextRelease(pCGC);
     }
   }
-  mCGC = nullptr;
+  if (!alive.expired()) mCGC = nullptr;
 }

@@ -3,6 +3,8 @@
 
 #include "IGraphicsMac.h"
 
+#include <climits>
+
 #include <Cocoa/Cocoa.h>
 #include <CoreServices/CoreServices.h>
 
@@ -121,10 +123,17 @@ void* IGraphicsMac::GetWindow()
   return mGraphicsCocoa;
 }
 
+bool EditorSizeFits(int w, int h)
+{
+  const bool edgesFit = w >= 0 && h >= 0 && w <= SHRT_MAX && h <= SHRT_MAX;
+  return edgesFit && (w == 0 || h == 0 || GDI_MemContextSizeFits(w, h));
+}
+
 void IGraphicsMac::Resize(int w, int h)
 {
-  // A size the pane's window cannot take is refused before the controls and the buffer change.
-  if (mGraphicsCarbon && !mGraphicsCarbon->SizeFits(w, h)) return;
+  // A size the host's edit rectangle, the back buffer or the pane's window cannot take is refused
+  // before the controls and the buffer change.
+  if (!EditorSizeFits(w, h) || (mGraphicsCarbon && !mGraphicsCarbon->SizeFits(w, h))) return;
   IGraphics::Resize(w, h);
   if (mDrawBitmap) mDrawBitmap->resize(w, h);
   if (mGraphicsCarbon)

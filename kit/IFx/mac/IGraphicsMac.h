@@ -25,7 +25,8 @@ public:
   bool DrawScreen(IRECT* pR) override;
   bool DrawIText(IText* pTxt, const char* str, IRECT* pR) override;
 
-  // Under Carbon a size the window's 16-bit bounds cannot take is refused: nothing changes.
+  // A size EditorSizeFits refuses, or under Carbon one the window's 16-bit bounds cannot take, is
+  // refused: nothing changes.
   void Resize(int w, int h) override;
   bool WindowIsOpen() override;
   void PromptUserInput(IControl* pControl, IParam* pParam) override;
@@ -83,6 +84,9 @@ private:
   IText mTxtCache;
 };
 
+// Whether the editor can be w x h on every road: hosts read its size as 16-bit edges (the VST
+// edit rectangle, Carbon's bounds), and the back buffer must be able to hold it.
+bool EditorSizeFits(int w, int h);
 // A new bitmap of the image "name" (png or jpg) in the resources of the bundle with that
 // identifier, owned by the caller; null when there is none.
 PIX_IBitmap* LoadImgFromResourceOSX(const char* bundleID, const char* name);

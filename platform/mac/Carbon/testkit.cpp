@@ -196,6 +196,12 @@ uint32_t WindowPixel(WindowRef window, int x, int y)
   return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | p[3];
 }
 
+int OpenPortContexts(WindowRef window)
+{
+  const OpaqueWindowPtr* w = Live(CarbonRegistry::kWindow, window);
+  return w && w->mPort ? (int)w->mPort->mOpen.size() : 0;
+}
+
 bool NeedsDisplayRect(ControlRef control, HIRect* outRect)
 {
   const OpaqueControlRef* c = Live(CarbonRegistry::kControl, control);

@@ -54,6 +54,10 @@ const uint8_t* WindowPixels(WindowRef w, int* width, int* height, int* rowBytes)
 // The pixel at window coordinates (x, y) as 0xAARRGGBB; 0 outside or for an unknown window.
 uint32_t WindowPixel(WindowRef w, int x, int y);
 
+// The contexts QDBeginCGContext opened on the window's port that QDEndCGContext has not closed; 0
+// for an unknown window.
+int OpenPortContexts(WindowRef w);
+
 // The area the view must redraw (view coordinates); false, with an empty rectangle, when none.
 bool NeedsDisplayRect(ControlRef control, HIRect* outRect);
 

@@ -103,6 +103,56 @@ TEST_F(SurfaceTest, GestureOrder)
   }
 }
 
+// The host closes the editor from inside a press: on the value the press sends, or on the begin
+// that follows it; it may open the editor again at once. Every begin it hears gets its end, once,
+// right after the begin; a press the close cut short begins nothing; a release or a second close
+// that still reaches the surface adds no end.
+TEST_F(SurfaceTest, TheHostClosingTheEditorInsideAPress)
+{
+  SpyControl* a = AddSpy(IRECT(0, 0, 20, 20), 0, "A");
+  Attach();
+  a->mValueOnDown = 0.7;
+  struct Case
+  {
+    const char* closeOn;  // "inform" or "begin"
+    bool reopen;
+    std::vector<std::string> log;
+  };
+  const Case cases[] = {
+    { "inform", false, { "down A 5 5", "inform 0 0.7", "change 0" } },
+    { "inform", true, { "down A 5 5", "inform 0 0.7", "change 0" } },
+    { "begin", false, { "down A 5 5", "inform 0 0.7", "change 0", "begin 0", "end 0" } },
+    { "begin", true, { "down A 5 5", "inform 0 0.7", "change 0", "begin 0", "end 0" } },
+  };
+  for (const Case& c : cases)
+  {
+    mGraphics->OpenWindow(nullptr);
+    bool closed = false;
+    auto close = [&] {
+      if (closed) return;
+      closed = true;
+      mGraphics->CloseWindow();
+      if (c.reopen) mGraphics->OpenWindow(nullptr);
+    };
+    if (std::string(c.closeOn) == "inform")
+      mPlug.mOnInform = [&](int, double) { close(); };
+    else
+      mPlug.mOnBegin = [&](int) { close(); };
+    Log().clear();
+    mGraphics->OnMouseDown(5, 5, &mNoMod);
+    mPlug.mOnInform = nullptr;
+    mPlug.mOnBegin = nullptr;
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(mGraphics->GetMouseCapture(), -1) << c.closeOn << " " << c.reopen;
+    EXPECT_EQ(Log(), c.log) << c.closeOn << " " << c.reopen;
+    // A release that still finds its way to the surface goes to the control, with no end.
+    Log().clear();
+    mGraphics->OnMouseUp(5, 5, &mNoMod);
+    mGraphics->CloseWindow();
+    EXPECT_EQ(Log(), Strings({ "up A" })) << c.closeOn << " " << c.reopen;
+  }
+}
+
 // No gesture begins on this road, so every value the control sends is an edit of its own.
 TEST_F(SurfaceTest, DoubleClickAsSingleClickCapturesWithoutAGesture)
 {

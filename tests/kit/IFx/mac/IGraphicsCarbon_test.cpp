@@ -1,9 +1,12 @@
 // The editor as a Carbon user pane: set-up in composited and non-composited windows, the timer at
 // 2 / fps, drawing with and without a region, the content offset, mouse and wheel events, Resize,
 // and the free functions; the host closing the editor from its own handler, gestures and panes
-// across closes, sizes that do not fit a window, the control events taken and left.
+// across closes, sizes that do not fit a window, the control events taken and left; the host
+// disposing of the pane or its window before the close, deleting the plug-in from a later handler
+// of a click, and a control whose drawing closes the editor.
 
 #include <climits>
+#include <functional>
 
 #include <Carbon/testkit.h>
 
@@ -506,8 +509,9 @@ TEST(CarbonPaneSizes, ASurfaceLargerThanAWindowCanBeGetsNoPane)
   DisposeWindow(window);
 }
 
-// The pane's control events: a draw is drawn; a dispose (1001) and a bounds change (154) are
-// taken and do nothing; a click (13) and any other kind are left to the next handler.
+// The pane's control events: a draw is drawn; a bounds change (154) and a dispose (1001) are
+// taken and draw nothing (after a dispose the pane is forgotten: see the tests of the host
+// disposing of it); a click (13) and any other kind are left to the next handler.
 TEST_F(CarbonPaneTest, ControlEventsTakenAndLeft)
 {
   PaintSpy* spy = AddSpy(IRECT(0, 0, 800, 400), -1, "A");
@@ -518,8 +522,8 @@ TEST_F(CarbonPaneTest, ControlEventsTakenAndLeft)
     OSStatus answer;
   } cases[] = {
     { kEventControlClick, eventNotHandledErr },        // 13
-    { kEventControlDispose, noErr },                   // 1001
     { kEventControlBoundsChanged, noErr },             // 154
+    { kEventControlDispose, noErr },                   // 1001
   };
   static_assert(kEventControlClick == 13 && kEventControlDispose == 1001 && kEventControlBoundsChanged == 154, "");
   for (const Case& c : cases)
@@ -585,4 +589,197 @@ TEST(CarbonPaneSizes, ResizeWithoutAWindowOrAPaneAnswersFalse)
     EXPECT_TRUE(CarbonTestKit::Calls().empty());
   }
   DisposeWindow(window);
+}
+
+// ----- The host disposing of the pane, deleting the plug-in, closing the editor in a draw -----
+
+// The host disposes of the pane and keeps its window: the editor forgets the pane, its handlers,
+// its timer and the window. A click in the window reaches no control, a Resize leaves the window
+// alone, and the close disposes of and removes nothing.
+TEST_F(CarbonPaneTest, AfterTheHostDisposedOfThePaneNothingStaleIsActedOn)
+{
+  Attach();
+  for (bool composited : { true, false })
+  {
+    AddSpy(IRECT(0, 0, 800, 400), 0, "A");
+    WindowRef window = CarbonTestKit::NewWindow(800, 400, composited);
+    const CarbonTestKit::LiveCounts before = CarbonTestKit::Live();
+    ControlRef pane = (ControlRef)mGraphics->OpenWindow(window);
+    ASSERT_NE(pane, nullptr);
+    DisposeControl(pane);
+    CarbonTestKit::LiveCounts after = CarbonTestKit::Live();
+    const int controls = after.controls;
+    EXPECT_EQ(after.handlers, before.handlers) << composited << ": the window's handler went with the pane";
+    EXPECT_EQ(after.timers, before.timers) << composited;
+
+    Log().clear();
+    mGraphics->SetParameterFromPlug(0, 0.25, true);
+    FoundationTestKit::RunFor(0.5);
+    EXPECT_EQ(CarbonTestKit::MouseDown(window, 5, 5, 0), eventNotHandledErr) << composited;
+    EXPECT_TRUE(Log().empty()) << composited;
+    mGraphics->Resize(600, 300);
+    EXPECT_EQ(Log(), Strings({ "resize 600 300" })) << composited << ": only the surface resizes";
+    Rect bounds;
+    ASSERT_EQ(GetWindowBounds(window, kWindowContentRgn, &bounds), noErr);
+    EXPECT_EQ(bounds.right - bounds.left, 800) << composited;
+    EXPECT_EQ(bounds.bottom - bounds.top, 400) << composited;
+
+    CarbonTestKit::ClearCalls();
+    mGraphics->CloseWindow();
+    EXPECT_TRUE(CarbonTestKit::Calls().empty()) << composited << ": nothing left to dispose of or remove";
+    after = CarbonTestKit::Live();
+    EXPECT_EQ(after.controls, controls) << composited;
+    EXPECT_EQ(after.regions, before.regions) << composited;
+    DisposeWindow(window);
+    mGraphics->Resize(800, 400);
+  }
+}
+
+// The host disposes of its window (and so of the pane), makes a new window with a control and two
+// handlers of its own, which may take the addresses the old ones had, and only then resizes and
+// closes the editor: in 20 rounds nothing of the host's new window is resized, disposed of or removed.
+TEST_F(CarbonPaneTest, AHostsNewWindowIsNeverTakenForTheOldOne)
+{
+  Attach();
+  int resized = 0, disposed = 0, removed = 0;
+  for (int round = 0; round < 20; ++round)
+  {
+    WindowRef old = CarbonTestKit::NewWindow(800, 400, true);
+    ASSERT_NE(mGraphics->OpenWindow(old), nullptr);
+    DisposeWindow(old);
+
+    WindowRef window = CarbonTestKit::NewWindow(800, 400, true);
+    ControlRef control = nullptr;
+    const Rect r = { 0, 0, 400, 800 };
+    ASSERT_EQ(CreateUserPaneControl(window, &r, kControlSupportsEmbedding, &control), noErr);
+    const EventTypeSpec draw = { kEventClassControl, kEventControlDraw };
+    const EventTypeSpec down = { kEventClassMouse, kEventMouseDown };
+    EventHandlerRef handlers[2] = {};
+    ASSERT_EQ(InstallEventHandler(GetControlEventTarget(control), NewEventHandlerUPP(NoteNext), 1, &draw, &mPlug.mLog,
+                                  &handlers[0]), noErr);
+    ASSERT_EQ(InstallEventHandler(GetWindowEventTarget(window), NewEventHandlerUPP(NoteNext), 1, &down, &mPlug.mLog,
+                                  &handlers[1]), noErr);
+
+    mGraphics->Resize(600, 300);
+    mGraphics->CloseWindow();
+    Rect bounds;
+    ASSERT_EQ(GetWindowBounds(window, kWindowContentRgn, &bounds), noErr);
+    resized += bounds.right - bounds.left != 800;
+    disposed += GetControlOwner(control) != window;
+    for (EventHandlerRef h : handlers) removed += RemoveEventHandler(h) != noErr;
+    DisposeWindow(window);
+    mGraphics->Resize(800, 400);
+  }
+  EXPECT_EQ(resized, 0) << "host windows resized in 20 rounds";
+  EXPECT_EQ(disposed, 0) << "host controls disposed of in 20 rounds";
+  EXPECT_EQ(removed, 0) << "host handlers removed in 20 rounds";
+}
+
+namespace
+{
+// A host's handler on the window, later in the chain than the pane's: its close box closes the
+// editor and deletes the plug-in, as a VST host's effEditClose and effClose would.
+OSStatus CloseAndDeleteThePlugIn(EventHandlerCallRef, EventRef, void* p)
+{
+  FakePlug** ppPlug = (FakePlug**)p;
+  (*ppPlug)->GetGUI()->CloseWindow();
+  delete *ppPlug;
+  *ppPlug = nullptr;
+  return noErr;
+}
+}  // namespace
+
+// The pane learns that a later handler of the same click deleted it, with the surface and the
+// plug-in, without reading any of them (AddressSanitizer and UBSan's vptr check watch).
+TEST(CarbonPaneHost, AHostThatDeletesThePlugInFromALaterHandlerOfTheClick)
+{
+  for (bool composited : { true, false })
+  {
+    std::vector<std::string> log;
+    FakePlug* plug = new FakePlug;
+    InitFakeParams(plug);
+    IGraphicsMac* graphics = new IGraphicsMac(plug, 800, 400, 30);
+    graphics->AttachControl(new SpyControl(plug, IRECT(0, 0, 800, 400), 0, &log, "A"));
+    plug->AttachGraphics(graphics);
+    WindowRef window = CarbonTestKit::NewWindow(800, 400, composited);
+    const EventTypeSpec down = { kEventClassMouse, kEventMouseDown };
+    EventHandlerRef closer = nullptr;
+    ASSERT_EQ(InstallEventHandler(GetWindowEventTarget(window), NewEventHandlerUPP(CloseAndDeleteThePlugIn), 1, &down,
+                                  &plug, &closer), noErr);
+    ASSERT_NE(graphics->OpenWindow(window), nullptr);
+    const CarbonTestKit::LiveCounts open = CarbonTestKit::Live();
+    EXPECT_EQ(CarbonTestKit::MouseDown(window, 5, 5, 0), noErr);
+    EXPECT_EQ(plug, nullptr);
+    EXPECT_TRUE(log.empty()) << composited << ": the press reached no control";
+    EXPECT_EQ(CarbonTestKit::Live().handlers, open.handlers - 2);
+    RemoveEventHandler(closer);
+    DisposeWindow(window);
+    FoundationTestKit::DrainImplicitPool();
+  }
+}
+
+namespace
+{
+// A control whose drawing makes the host act once (its value reaching a host that closes the
+// editor or disposes of its window).
+class HostActingPainter : public PaintSpy
+{
+public:
+  using PaintSpy::PaintSpy;
+  bool Draw(IGraphics* pGraphics) override
+  {
+    const bool drawn = PaintSpy::Draw(pGraphics);
+    if (mWhileDrawing)
+    {
+      std::function<void()> act;
+      act.swap(mWhileDrawing);
+      act();
+    }
+    return drawn;
+  }
+  std::function<void()> mWhileDrawing;
+};
+}  // namespace
+
+// A control's drawing closes the editor, or the host disposes of its window meanwhile: the draw
+// event touches nothing of a pane that went, a QuickDraw port's context is still flushed and
+// closed, and the editor opens and draws again afterwards.
+TEST_F(CarbonPaneTest, AControlWhoseDrawingClosesTheEditorOrDisposesOfTheWindow)
+{
+  HostActingPainter* painter =
+    new HostActingPainter(&mPlug, IRECT(0, 0, 800, 400), -1, &mPlug.mLog, "A", COLOR_GREEN);
+  mGraphics->AttachControl(painter);
+  Attach();
+  for (bool composited : { true, false })
+    for (bool disposeWindow : { false, true })
+    {
+      WindowRef window = CarbonTestKit::NewWindow(800, 400, composited);
+      ControlRef pane = (ControlRef)mGraphics->OpenWindow(window);
+      painter->mWhileDrawing = [&] {
+        if (disposeWindow)
+        {
+          DisposeWindow(window);
+          window = nullptr;
+        }
+        else
+        {
+          mGraphics->CloseWindow();
+        }
+      };
+      mGraphics->SetAllControlsDirty();
+      EXPECT_EQ(CarbonTestKit::Draw(pane, nullptr), noErr) << composited << disposeWindow;
+      EXPECT_EQ(mGraphics->WindowIsOpen(), disposeWindow) << composited << ": open until the host closes it";
+      EXPECT_EQ(CarbonTestKit::OpenPortContexts(window), 0) << composited << disposeWindow;
+      mGraphics->CloseWindow();
+
+      if (!window) window = CarbonTestKit::NewWindow(800, 400, composited);
+      pane = (ControlRef)mGraphics->OpenWindow(window);
+      mGraphics->SetAllControlsDirty();
+      EXPECT_EQ(CarbonTestKit::Draw(pane, nullptr), noErr) << composited << disposeWindow;
+      EXPECT_EQ(CarbonTestKit::WindowPixel(window, 5, 5) & 0xffffff, RGBOf(COLOR_GREEN)) << composited << disposeWindow;
+      ASSERT_NE(mGraphics->GetCarbonHost(), nullptr);
+      EXPECT_EQ(mGraphics->GetCarbonHost()->GetCGContext(), nullptr);
+      mGraphics->CloseWindow();
+      DisposeWindow(window);
+    }
 }
