@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "output_file.h"
+
 namespace kvtool
 {
 
@@ -64,24 +66,55 @@ bool ContainerHolds(AudioContainer container, SampleFormat format)
   return container != AudioContainer::kFlac || format != SampleFormat::kFloat32;
 }
 
-bool WriteAudioFile(const std::string& path, const AudioBuffer& audio, SampleFormat format, std::string* pError)
+bool ClipsAtFullScale(AudioContainer container, SampleFormat format)
 {
+  return format != SampleFormat::kFloat32 && container != AudioContainer::kOggVorbis;
+}
+
+long CountOverFullScale(const AudioBuffer& audio)
+{
+  long n = 0;
+  for (const auto& ch : audio.channels)
+    for (float s : ch) n += std::fabs(s) > 1.0f && std::isfinite(s);
+  return n;
+}
+
+namespace
+{
+// Whether what was written reads back as the audio given: the header names its frames and
+// channels. A file closed without an error but cut short shows here.
+bool ReadsBackAs(const std::string& path, const AudioBuffer& audio)
+{
+  SF_INFO info = {};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (!file) return false;
+  sf_close(file);
+  return info.channels == audio.NumChannels() && info.frames == audio.NumFrames();
+}
+
+// libsndfile's reason for a failure, without its decoration ("System error : File too large.").
+std::string SoundFileError(SNDFILE* file, int code = 0)
+{
+  std::string text = code ? sf_error_number(code) : sf_strerror(file);
+  const std::string system = "System error : ";
+  if (text.compare(0, system.size(), system) == 0) text.erase(0, system.size());
+  while (!text.empty() && (text.back() == '.' || text.back() == '\n')) text.pop_back();
+  return text;
+}
+}  // namespace
+
+bool WriteAudio(OutputFile* pFile, const AudioBuffer& audio, SampleFormat format, std::string* pError)
+{
+  const std::string& path = pFile->Path();
+  const auto fail = [&](const std::string& what) {
+    if (pError) *pError = pFile->Failure(what);
+    pFile->Discard();
+    return false;
+  };
   AudioContainer container = AudioContainer::kWav;
-  if (!ContainerForPath(path, &container))
-  {
-    if (pError) *pError = path + ": the name ends in none of " + kAudioExtensions;
-    return false;
-  }
-  if (!ContainerHolds(container, format))
-  {
-    if (pError) *pError = path + ": FLAC holds pcm24 or pcm16 samples, not float";
-    return false;
-  }
-  if (audio.NumChannels() <= 0 || audio.sampleRate < 1.0)
-  {
-    if (pError) *pError = "nothing to write to " + path;
-    return false;
-  }
+  if (!ContainerForPath(path, &container)) return fail(std::string("the name ends in none of ") + kAudioExtensions);
+  if (!ContainerHolds(container, format)) return fail("FLAC holds pcm24 or pcm16 samples, not float");
+  if (audio.NumChannels() <= 0 || audio.sampleRate < 1.0) return fail("there is no audio to write");
   const int kType[] = { SF_FORMAT_WAV, SF_FORMAT_FLAC, SF_FORMAT_AIFF, SF_FORMAT_OGG };
   SF_INFO info = {};
   info.samplerate = (int)audio.sampleRate;
@@ -90,31 +123,29 @@ bool WriteAudioFile(const std::string& path, const AudioBuffer& audio, SampleFor
                                          : format == SampleFormat::kFloat32 ? SF_FORMAT_FLOAT
                                          : format == SampleFormat::kPcm24   ? SF_FORMAT_PCM_24
                                                                             : SF_FORMAT_PCM_16);
-  if (!sf_format_check(&info))
-  {
-    if (pError) *pError = "the audio library cannot write " + path + " in that form";
-    return false;
-  }
-  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-  if (!file)
-  {
-    if (pError) *pError = "cannot write " + path + ": " + sf_strerror(nullptr);
-    return false;
-  }
-  if (format != SampleFormat::kFloat32 && container != AudioContainer::kOggVorbis) sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+  if (!sf_format_check(&info)) return fail("the audio library cannot write this type in that form");
+  SNDFILE* file = sf_open_fd(pFile->Descriptor(), SFM_WRITE, &info, SF_FALSE);
+  if (!file) return fail(SoundFileError(nullptr));
+  if (ClipsAtFullScale(container, format)) sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
 
   const int nChannels = audio.NumChannels(), nFrames = audio.NumFrames();
   std::vector<float> interleaved((size_t)nFrames * (size_t)nChannels);
   for (int f = 0; f < nFrames; ++f)
     for (int c = 0; c < nChannels; ++c) interleaved[(size_t)f * nChannels + c] = audio.channels[(size_t)c][(size_t)f];
   const sf_count_t written = sf_writef_float(file, interleaved.data(), nFrames);
-  const int closeErr = sf_close(file);
-  if (written != nFrames || closeErr != 0)
-  {
-    if (pError) *pError = "short write to " + path;
-    return false;
-  }
-  return true;
+  const std::string writeError = written == nFrames ? "" : SoundFileError(file);
+  const int closeError = sf_close(file);
+  if (!writeError.empty()) return fail(writeError);
+  if (closeError != 0) return fail(SoundFileError(nullptr, closeError));
+  const std::string readBack = pFile->WorkingPath();
+  if (!readBack.empty() && !ReadsBackAs(readBack, audio)) return fail("the file written does not read back whole");
+  return pFile->Commit(pError);
+}
+
+bool WriteAudioFile(const std::string& path, const AudioBuffer& audio, SampleFormat format, std::string* pError)
+{
+  OutputFile file;
+  return file.Open(path, pError) && WriteAudio(&file, audio, format, pError);
 }
 
 namespace

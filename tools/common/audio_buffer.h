@@ -45,9 +45,20 @@ constexpr const char* kAudioExtensions = ".wav, .flac, .aif, .aiff or .ogg";
 // format of its own (it is written from floats whatever the format).
 bool ContainerHolds(AudioContainer container, SampleFormat format);
 
-// Writes an audio file of the type its name's extension names; PCM formats are clipped to full
-// scale by libsndfile.
+class OutputFile;
+
+// Writes audio of the type the output's name names into an output file opened for it, reads the
+// result's header back and commits it (see output_file.h): false with a reason, the target then
+// left as it was. PCM samples beyond full scale are clipped to it (see CountOverFullScale).
+bool WriteAudio(OutputFile* pFile, const AudioBuffer& audio, SampleFormat format, std::string* pError);
+// The same, opening the output file for the path first.
 bool WriteAudioFile(const std::string& path, const AudioBuffer& audio, SampleFormat format, std::string* pError);
+
+// Whether a file of this type and format clips samples beyond full scale: PCM does, float does
+// not, nor does Ogg Vorbis, which is written from floats.
+bool ClipsAtFullScale(AudioContainer container, SampleFormat format);
+// The finite samples beyond full scale (magnitude above 1), which PCM clips.
+long CountOverFullScale(const AudioBuffer& audio);
 
 // Peak and RMS level of one channel (or all channels together) in dB relative to full scale, over
 // the finite samples; silence reads as -inf. Samples that are NaN or infinite are counted apart.

@@ -9,11 +9,11 @@
 namespace kvtool
 {
 
-void HostFail(const char* tool, const std::string& message)
+void HostFail(const char* tool, const std::string& message, int status)
 {
   fflush(stdout);  // the report so far comes before the reason it stops
   fprintf(stderr, "%s: %s\n", tool, message.c_str());
-  exit(2);
+  exit(status);
 }
 
 const char* const kSharedOptionsHelp =
@@ -22,7 +22,8 @@ const char* const kSharedOptionsHelp =
   "  -s, --sidechain FILE     audio for the plug-in's sidechain input, mono or stereo, at the\n"
   "                           input's rate; cut or padded with silence to the input's length\n"
   "  -o, --output FILE        write the processed audio; the extension names the file type:\n"
-  "                           .wav, .flac, .aif/.aiff or .ogg (Ogg Vorbis)\n"
+  "                           .wav, .flac, .aif/.aiff or .ogg (Ogg Vorbis); it is written beside\n"
+  "                           FILE first and replaces it once complete, so FILE may be the input\n"
   "  -r, --rate HZ            sample rate, 8000 to 768000 (default: the input file's, else 44100)\n"
   "  -b, --block N            frames per process call, 1 to 65536 (default 512)\n"
   "  -p, --param NAME=VALUE   set a parameter by name: a number in its range, with or without its\n"
@@ -34,7 +35,8 @@ const char* const kSharedOptionsHelp =
   "      --save-state FILE    save the state after processing\n"
   "      --repeat N           process the input N times in a row, 1 to 10000 (for steadier CPU\n"
   "                           figures; the output holds the last)\n"
-  "      --format F           output samples: float (default; FLAC: pcm24), pcm24 or pcm16\n"
+  "      --format F           output samples: float (default; FLAC: pcm24), pcm24 or pcm16 (PCM\n"
+  "                           clips samples beyond full scale and says how many)\n"
   "      --list-programs      print the factory programs\n"
   "  -q, --quiet              print only the summary\n"
   "  -h, --help               print this help\n";
@@ -242,12 +244,50 @@ void PrintHostReport(const HostInput& in, const AudioBuffer& output, const HostO
          seconds > 0 ? 1000.0 * cpu / seconds : 0.0, seconds > 0 ? 100.0 * cpu / seconds : 0.0, 1000.0 * cpu);
 }
 
-void WriteHostOutput(const char* tool, const HostOptions& o, const AudioBuffer& output)
+void OpenHostOutputs(const char* tool, const HostOptions& o, HostOutputs* p)
+{
+  const struct
+  {
+    const std::string &written, &other;
+    const char* reason;
+  } clashes[] = {
+    { o.output, o.saveState, "-o and --save-state name the same file" },
+    { o.saveState, o.input, "--save-state names the input file" },
+    { o.saveState, o.sidechain, "--save-state names the sidechain file" },
+    { o.output, o.loadState, "-o names the state file loaded" },
+  };
+  for (const auto& c : clashes)
+    if (!c.written.empty() && !c.other.empty() && SameFile(c.written, c.other))
+      HostFail(tool, std::string(c.reason) + " (" + c.written + "): nothing would be left of one of them");
+  std::string err;
+  if (!o.output.empty() && !p->audio.Open(o.output, &err)) HostFail(tool, err);
+  if (!o.saveState.empty() && !p->state.Open(o.saveState, &err)) HostFail(tool, err);
+}
+
+void WriteHostOutput(const char* tool, const HostOptions& o, const AudioBuffer& output, OutputFile* pFile)
 {
   if (o.output.empty()) return;
   std::string err;
-  if (!WriteAudioFile(o.output, output, o.format, &err)) HostFail(tool, err);
-  printf("Output: %s (%d channels)\n", o.output.c_str(), output.NumChannels());
+  if (!WriteAudio(pFile, output, o.format, &err)) HostFail(tool, err, kWriteFailed);
+  printf("Output: %s (%d channels)", o.output.c_str(), output.NumChannels());
+  AudioContainer container = AudioContainer::kWav;
+  const long clipped = ContainerForPath(o.output, &container) && ClipsAtFullScale(container, o.format)
+                         ? CountOverFullScale(output)
+                         : 0;
+  if (clipped > 0)
+    printf("; %ld samples beyond full scale were clipped to it (%s)", clipped,
+           o.format == SampleFormat::kPcm16 ? "pcm16" : "pcm24");
+  printf("\n");
+}
+
+void CommitHostFile(const char* tool, OutputFile* pFile, const std::string& bytes)
+{
+  std::string err;
+  if (!pFile->Write(bytes.data(), bytes.size(), &err) || !pFile->Commit(&err))
+  {
+    pFile->Discard();
+    HostFail(tool, err, kWriteFailed);
+  }
 }
 
 }  // namespace kvtool

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "audio_buffer.h"
+#include "output_file.h"
 
 namespace kvtool
 {
@@ -28,8 +29,10 @@ struct HostOptions
 // The help text of the shared options, one a line, for a host's usage text.
 extern const char* const kSharedOptionsHelp;
 
-// Prints "<tool>: <message>" to the error stream and exits with status 2.
-[[noreturn]] void HostFail(const char* tool, const std::string& message);
+// Prints "<tool>: <message>" to the error stream and exits with the status: 2 for what a host
+// refuses before processing, 1 for a file it could not write after it.
+constexpr int kRefused = 2, kWriteFailed = 1;
+[[noreturn]] void HostFail(const char* tool, const std::string& message, int status = kRefused);
 
 // A host's own options: takes argv[*pIdx] (and its value, advancing *pIdx) and answers true, or
 // answers false for an option it does not know.
@@ -80,7 +83,23 @@ int FindProgram(const std::vector<std::string>& names, const std::string& which,
 // quiet) and the CPU time per second of audio.
 void PrintHostReport(const HostInput& input, const AudioBuffer& output, const HostOptions& options, double cpuSeconds);
 
-// Writes the output file when one was asked for.
-void WriteHostOutput(const char* tool, const HostOptions& options, const AudioBuffer& output);
+// The files a run writes, the output audio and the saved state, each begun before processing as
+// output_file.h says. Refuses (status 2) one that cannot be made, and one that names a file the run
+// reads as something else or the other one writes: the state over the input or the sidechain, the
+// audio over the state loaded, both into one file. The input and the output may be one file: the
+// input is read whole before anything is written.
+struct HostOutputs
+{
+  OutputFile audio, state;
+};
+void OpenHostOutputs(const char* tool, const HostOptions& options, HostOutputs* pOutputs);
+
+// Writes the output audio when it was asked for and reports it, with how many samples PCM clipped;
+// a failure ends the run with status 1, the target left as it was.
+void WriteHostOutput(const char* tool, const HostOptions& options, const AudioBuffer& output, OutputFile* pFile);
+
+// Writes bytes into an output file and commits it; a failure ends the run with status 1, the target
+// left as it was.
+void CommitHostFile(const char* tool, OutputFile* pFile, const std::string& bytes);
 
 }  // namespace kvtool

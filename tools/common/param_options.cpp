@@ -96,6 +96,18 @@ Bracket Bisect(const DisplayAt& displayAt, double from, double to, const std::fu
   return b;
 }
 
+// The values over [from, to] that show a number, for a display that rises (sign 1) or falls (-1):
+// the first that shows it or one past it, and the first past it.
+struct Run
+{
+  Bracket first, past;
+};
+Run RunShowing(const DisplayAt& displayAt, double from, double to, double sign, double number)
+{
+  return { Bisect(displayAt, from, to, [&](double v) { return sign * v < sign * number; }),
+           Bisect(displayAt, from, to, [&](double v) { return sign * v <= sign * number; }) };
+}
+
 // Over [from, to], whose ends show numbers.
 bool FindNumeric(const DisplayAt& displayAt, double wanted, double* pNormalized, double from = 0.0, double to = 1.0)
 {
@@ -107,22 +119,20 @@ bool FindNumeric(const DisplayAt& displayAt, double wanted, double* pNormalized,
   if (v1 == wanted) return *pNormalized = to, true;
 
   const double sign = v1 > v0 ? 1.0 : -1.0;
-  const Bracket first = Bisect(displayAt, from, to, [&](double v) { return sign * v < sign * wanted; });
-  const Bracket last = Bisect(displayAt, from, to, [&](double v) { return sign * v <= sign * wanted; });
-
+  Run run = RunShowing(displayAt, from, to, sign, wanted);
   double atFirst = 0.0, beforeFirst = 0.0;
-  if (!LeadingNumber(displayAt(first.hi), &atFirst)) return false;
-  if (atFirst == wanted)
+  if (!LeadingNumber(displayAt(run.first.hi), &atFirst)) return false;
+  if (atFirst != wanted)
   {
-    // The middle of the values that show the wanted number.
-    *pNormalized = 0.5 * (first.hi + last.hi);
-    return true;
+    // No value shows it ("2.01" on a display of one decimal): the values that show the nearer of
+    // the two numbers shown around it. Their middle, like that of a number shown, is the value the
+    // display stands for; the edge between the two would show the other one a rounding away.
+    const bool before =
+      LeadingNumber(displayAt(run.first.lo), &beforeFirst) && std::fabs(beforeFirst - wanted) < std::fabs(atFirst - wanted);
+    run = RunShowing(displayAt, from, to, sign, before ? beforeFirst : atFirst);
   }
-  // No value shows it exactly: the nearer of the two neighbours.
-  if (LeadingNumber(displayAt(first.lo), &beforeFirst) && std::fabs(beforeFirst - wanted) < std::fabs(atFirst - wanted))
-    *pNormalized = first.lo;
-  else
-    *pNormalized = first.hi;
+  // The middle of the values that show the number.
+  *pNormalized = 0.5 * (run.first.hi + run.past.hi);
   return true;
 }
 

@@ -240,6 +240,11 @@ OSStatus AUHostedUnit::Prepare(double sampleRate, UInt32 maxFrames, int nMain, i
   return noErr;
 }
 
+OSStatus AUHostedUnit::Reset()
+{
+  return AudioUnitReset(mUnit, kAudioUnitScope_Global, 0);
+}
+
 OSStatus AUHostedUnit::Process(const kvtool::AudioBuffer& main, const kvtool::AudioBuffer* side, int block,
                                kvtool::AudioBuffer* pOut, double* pCpuSeconds)
 {

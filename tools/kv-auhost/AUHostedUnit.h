@@ -69,6 +69,8 @@ public:
   OSStatus Prepare(double sampleRate, UInt32 maxFrames, int nMain, int nSide, int nOut, InputKind kind,
                    std::string* pError);
 
+  // The unit's Reset: a new stream starts, with the parameters as they stand.
+  OSStatus Reset();
   // Renders the inputs in blocks into *pOut (nOut channels, as long as main); side may be null.
   OSStatus Process(const kvtool::AudioBuffer& main, const kvtool::AudioBuffer* side, int block,
                    kvtool::AudioBuffer* pOut, double* pCpuSeconds = nullptr);

@@ -93,25 +93,34 @@ bool ReadText(const std::string& path, std::string* pText)
   return true;
 }
 
-// The layout to ask for: the input's channels (a mono input feeds a stereo pair when the unit has
-// no mono layout) and the side chain's, with as many outputs as main inputs where a layout has that.
-void ChooseLayout(kvau::AUHostedUnit& unit, int nInput, int nSide, int* pMain, int* pOut)
+// The layout to ask for. Mono main or side-chain input feeds both sides of a stereo bus, as
+// kv-vsthost feeds its inputs, where the unit has such a layout: a pair with as many outputs as
+// main inputs first, then any; then the input's own channel counts.
+void ChooseLayout(kvau::AUHostedUnit& unit, int nInput, int nSide, int* pMain, int* pSide, int* pOut)
 {
   std::vector<AUChannelInfo> layouts(16);
   UInt32 size = (UInt32)(layouts.size() * sizeof(AUChannelInfo));
   if (AudioUnitGetProperty(unit.Unit(), kAudioUnitProperty_SupportedNumChannels, kAudioUnitScope_Global, 0, layouts.data(), &size))
     size = 0;
   layouts.resize(size / sizeof(AUChannelInfo));
-  for (int main : { std::min(nInput, 2), 2 })
-    for (bool sameOut : { true, false })
-      for (const AUChannelInfo& l : layouts)
-        if ((l.inChannels == main + nSide || l.inChannels < 0) && (!sameOut || l.outChannels == main))
-        {
-          *pMain = main;
-          *pOut = l.outChannels > 0 ? l.outChannels : main;
-          return;
-        }
+  for (int main : { 2, std::min(nInput, 2) })
+    for (int side : { nSide > 0 ? 2 : 0, nSide })
+      for (bool sameOut : { true, false })
+        for (const AUChannelInfo& l : layouts)
+          if ((l.inChannels == main + side || l.inChannels < 0) && (!sameOut || l.outChannels == main))
+          {
+            *pMain = main;
+            *pSide = side;
+            *pOut = l.outChannels > 0 ? l.outChannels : main;
+            return;
+          }
   Fail("the unit has no layout for " + std::to_string(nInput) + " input and " + std::to_string(nSide) + " side-chain channels");
+}
+
+// What kv-vsthost saves for a plug-in of the framework: a VST chunk, its header first.
+bool IsVstChunk(const std::string& bytes)
+{
+  return bytes.compare(0, 4, "tffp") == 0;
 }
 }  // namespace
 
@@ -125,6 +134,8 @@ int main(int argc, char** argv)
   }
   const kvtool::HostInput input = kvtool::LoadHostInput(kTool, o);
   const kvtool::AudioBuffer& side = input.sidechain;
+  kvtool::HostOutputs outputs;
+  kvtool::OpenHostOutputs(kTool, o, &outputs);
   std::string err;
 
   // ----- Unit -----
@@ -135,9 +146,8 @@ int main(int argc, char** argv)
   kvau::AUHostedUnit unit;
   if (!unit.Open(component, &err)) Fail(err);
   kvtool::CheckHostChannels(kTool, input, kMaxBusChannels, unit.NumInputBuses() > 1 ? kMaxBusChannels : 0);
-  const int nSide = side.NumChannels();
-  int nMain = 2, nOut = 2;
-  ChooseLayout(unit, input.audio.NumChannels(), nSide, &nMain, &nOut);
+  int nMain = 2, nSide = 0, nOut = 2;
+  ChooseLayout(unit, input.audio.NumChannels(), side.NumChannels(), &nMain, &nSide, &nOut);
   if (unit.Prepare(input.rate, (UInt32)o.block, nMain, nSide, nOut, o.inputs, &err)) Fail(err);
 
   const ComponentResult version = CallComponentSelector(unit.Unit(), kComponentVersionSelect);
@@ -166,6 +176,7 @@ int main(int argc, char** argv)
   {
     std::string xml;
     if (!ReadText(o.loadState, &xml)) Fail("cannot read the state file " + o.loadState);
+    if (IsVstChunk(xml)) Fail(o.loadState + " is a state kv-vsthost saved (a VST chunk), not a property list: kv-vsthost loads it");
     if (!unit.LoadState(xml, &err)) Fail(o.loadState + ": " + err);
     printf("State: loaded %s\n", o.loadState.c_str());
   }
@@ -193,6 +204,9 @@ int main(int argc, char** argv)
   double cpu = 0.0;
   for (int pass = 0; pass < o.repeat; ++pass)
   {
+    // Each pass starts from the unit's reset, with the settings made: the first sample is
+    // processed with them rather than with values gliding toward them, and every pass is alike.
+    if (const OSStatus r = unit.Reset()) Fail("the unit refused to reset (" + std::to_string(r) + ")");
     double passCpu = 0.0;
     const OSStatus r = unit.Process(input.audio, nSide ? &side : nullptr, o.block, &output, &passCpu);
     if (r) Fail("render failed (" + std::to_string(r) + ")");
@@ -202,15 +216,13 @@ int main(int argc, char** argv)
   printf("Processed: %d frames in %d renders of up to %d", nFrames, (nFrames + o.block - 1) / o.block * o.repeat, o.block);
   printf(o.repeat > 1 ? ", %d times (the output holds the last)\n" : "\n", o.repeat);
   kvtool::PrintHostReport(input, output, o, cpu);
-  kvtool::WriteHostOutput(kTool, o, output);
+  kvtool::WriteHostOutput(kTool, o, output, &outputs.audio);
   if (!o.saveState.empty())
   {
     std::string xml;
     if (!unit.SaveState(&xml, &err)) Fail(err);
-    std::ofstream out(o.saveState, std::ios::binary);
-    out << xml;
-    if (!out) Fail("cannot write the state file " + o.saveState);
-    printf("State: saved to %s\n", o.saveState.c_str());
+    kvtool::CommitHostFile(kTool, &outputs.state, xml);
+    printf("State: saved %zu bytes to %s\n", xml.size(), o.saveState.c_str());
   }
   unit.Close();
   UnregisterComponent(component);

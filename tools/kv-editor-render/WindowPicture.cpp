@@ -1,6 +1,7 @@
 #include "WindowPicture.h"
 
 #include <png.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -8,6 +9,8 @@
 #include <vector>
 
 #include <AppKit/testkit.h>
+
+#include "output_file.h"
 
 namespace
 {
@@ -43,33 +46,46 @@ bool WriteRows(png_structp png, png_infop info, FILE* f, const Pixels& px, png_b
 
 // libpng's own messages go to the error stream by default; the caller reports the failure once.
 void QuietWarning(png_structp, png_const_charp) {}
+[[noreturn]] void QuietError(png_structp png, png_const_charp)
+{
+  png_longjmp(png, 1);
+}
 }  // namespace
 
-bool WriteWindowPicture(NSWindow* window, const std::string& path, std::string* pError)
+bool WriteWindowPicture(NSWindow* window, kvtool::OutputFile* pFile, std::string* pError)
 {
   Pixels px{ nullptr, 0, 0, 0 };
   if (window) px.mBytes = AppKitTestKit::WindowPixels(window, &px.mWidth, &px.mHeight, &px.mRowBytes);
   if (!px.mBytes || px.mWidth <= 0 || px.mHeight <= 0 || px.mRowBytes < px.mWidth * 4)
   {
-    *pError = "the window has no pixels";
+    *pError = pFile->Failure("the window has no pixels");
+    pFile->Discard();
     return false;
   }
-  FILE* f = fopen(path.c_str(), "wb");
+  // libpng writes through a stream of its own on the output file's descriptor.
+  const int fd = dup(pFile->Descriptor());
+  FILE* f = fd >= 0 ? fdopen(fd, "wb") : nullptr;
   if (!f)
   {
-    *pError = "cannot write " + path + ": " + strerror(errno);
+    if (fd >= 0) close(fd);
+    *pError = pFile->Failure(strerror(errno));
+    pFile->Discard();
     return false;
   }
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, QuietWarning);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   std::vector<png_byte> row((size_t)px.mWidth * 3);
+  errno = 0;
   bool ok = info && WriteRows(png, info, f, px, row.data());
+  ok = fflush(f) == 0 && !ferror(f) && ok;
+  const int streamError = errno;  // the failed write's reason, when one failed
   png_destroy_write_struct(&png, &info);
   ok = (fclose(f) == 0) && ok;
   if (!ok)
   {
-    remove(path.c_str());
-    *pError = "cannot write " + path;
+    *pError = pFile->Failure(streamError ? strerror(streamError) : "the picture could not be written");
+    pFile->Discard();
+    return false;
   }
-  return ok;
+  return pFile->Commit(pError);
 }

@@ -5,7 +5,12 @@
 #include <string>
 
 class NSWindow;
+namespace kvtool
+{
+class OutputFile;
+}
 
-// Writes the window's backing store to path. On any failure (no pixels, the file cannot be made,
-// a short write) it leaves no file behind and says why in *pError.
-bool WriteWindowPicture(NSWindow* window, const std::string& path, std::string* pError);
+// Writes the window's backing store into an output file opened for it and commits it (see
+// output_file.h). On any failure (no pixels, a short write) the target is left as it was and
+// *pError says why.
+bool WriteWindowPicture(NSWindow* window, kvtool::OutputFile* pFile, std::string* pError);

@@ -19,6 +19,7 @@
 #include "Kestrovane.h"
 #include "WindowPicture.h"
 #include "host_cli.h"
+#include "output_file.h"
 #include "param_options.h"
 #include "resource.h"
 
@@ -31,7 +32,7 @@ const char* kUsage =
   "Opens the plug-in's editor headless, sets it up and acts on it as given, writes the window\n"
   "(800 x 400) as an RGB PNG and prints, one a line, what the host was told (\"begin 4\",\n"
   "\"automate 4 0.5123\", \"end 4\") and then every parameter's display (\"Attack = 12.00 mS\").\n"
-  "  -o, --output FILE        the picture to write\n"
+  "  -o, --output FILE        the picture to write, a .png\n"
   "      --bundle PATH        the VST bundle folder whose images the editor shows\n"
   "                           (default: " KV_DEFAULT_VST_BUNDLE ")\n"
   "      --program N|NAME     a factory program by number (from 0) or name, chosen as a host does\n"
@@ -43,7 +44,9 @@ const char* kUsage =
   "      --dblclick NAME      double-click it\n"
   "      --wheel NAME=STEPS   turn the mouse wheel STEPS steps over it (up when positive)\n"
   "Errors (a bad option, an unknown parameter or program, a value the parameter does not show,\n"
-  "a bundle without the editor's images) print a message and exit with status 2, writing nothing.\n";
+  "a bundle without the editor's images, a name not ending in .png, a file that cannot be made)\n"
+  "print a message and exit with status 2, writing nothing. The picture goes to a temporary file\n"
+  "beside FILE, which replaces FILE only once it is complete.\n";
 
 constexpr double kFrameSeconds = 1.0 / GUI_FPS;
 constexpr int kSettleFrames = 4;  // enough for every dirty control to be painted
@@ -85,6 +88,12 @@ struct RenderFailure
   throw RenderFailure{ message };
 }
 
+bool HasPngExtension(const std::string& path)
+{
+  const size_t dot = path.rfind('.');
+  return dot != std::string::npos && path.find('/', dot) == std::string::npos && kvtool::SameText(path.substr(dot), ".png");
+}
+
 Options ParseOptions(int argc, char** argv)
 {
   Options o;
@@ -117,6 +126,7 @@ Options ParseOptions(int argc, char** argv)
     else Fail("unknown option " + a + " (see --help)");
   }
   if (o.output.empty()) Fail("no picture to write: give -o FILE (see --help)");
+  if (!HasPngExtension(o.output)) Fail(o.output + ": the picture is a PNG: give a name that ends in .png");
   return o;
 }
 
@@ -242,6 +252,10 @@ public:
 
 void Render(const Options& o)
 {
+  // The picture's file is checked and begun before anything is rendered.
+  kvtool::OutputFile picture;
+  std::string err;
+  if (!picture.Open(o.output, &err)) Fail(err);
   RegisterBundle(o.bundle);
   IFxInstanceInfo info;
   info.mVSTHostCallback = HostCallback;
@@ -272,8 +286,7 @@ void Render(const Options& o)
     PerformEditorGesture(window, pGraphics->Height(), targets[i], o.gestures[i], RunFrame);
   for (int i = 0; i < kSettleFrames; ++i) RunFrame();
 
-  std::string err;
-  if (!WriteWindowPicture(window, o.output, &err)) Fail(err);
+  if (!WriteWindowPicture(window, &picture, &err)) Fail(err);
 
   for (const std::string& line : sHostLog) printf("%s\n", line.c_str());
   for (int i = 0; i < e->numParams; ++i)

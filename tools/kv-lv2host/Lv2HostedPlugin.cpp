@@ -2,6 +2,7 @@
 
 #include <lv2/atom/atom.h>
 #include <lv2/resize-port/resize-port.h>
+#include <lv2/units/units.h>
 
 #include <algorithm>
 #include <cmath>
@@ -29,17 +30,19 @@ struct Lv2HostedPlugin::Nodes
       control(lilv_new_uri(world, LV2_CORE__ControlPort)), atom(lilv_new_uri(world, LV2_ATOM__AtomPort)),
       input(lilv_new_uri(world, LV2_CORE__InputPort)), output(lilv_new_uri(world, LV2_CORE__OutputPort)),
       sideChain(lilv_new_uri(world, kIsSideChain)), optional(lilv_new_uri(world, LV2_CORE__connectionOptional)),
-      minimumSize(lilv_new_uri(world, LV2_RESIZE_PORT__minimumSize))
+      minimumSize(lilv_new_uri(world, LV2_RESIZE_PORT__minimumSize)), unit(lilv_new_uri(world, LV2_UNITS__unit)),
+      unitSymbol(lilv_new_uri(world, LV2_UNITS__symbol))
   {
   }
   ~Nodes()
   {
-    for (LilvNode* n : { audio, cv, control, atom, input, output, sideChain, optional, minimumSize }) lilv_node_free(n);
+    for (LilvNode* n : { audio, cv, control, atom, input, output, sideChain, optional, minimumSize, unit, unitSymbol })
+      lilv_node_free(n);
   }
   Nodes(const Nodes&) = delete;
   Nodes& operator=(const Nodes&) = delete;
 
-  LilvNode *audio, *cv, *control, *atom, *input, *output, *sideChain, *optional, *minimumSize;
+  LilvNode *audio, *cv, *control, *atom, *input, *output, *sideChain, *optional, *minimumSize, *unit, *unitSymbol;
 };
 
 Lv2HostedPlugin::Lv2HostedPlugin() : mWorld(lilv_world_new())
@@ -157,7 +160,12 @@ bool Lv2HostedPlugin::ConnectPorts(int maxBlock, std::string* pError)
       {
         const float def = !std::isnan(defaults[i]) ? defaults[i] : !std::isnan(mins[i]) ? mins[i] : 0.0f;
         mControlValues[i] = def;
-        Control c{ i, symbol, TakeString(lilv_port_get_name(mPlugin, port)), mins[i], maxs[i], {} };
+        Control c{ i, symbol, TakeString(lilv_port_get_name(mPlugin, port)), "", mins[i], maxs[i], {} };
+        if (LilvNode* unit = lilv_port_get(mPlugin, port, mNodes->unit))
+        {
+          c.unit = TakeString(lilv_world_get(mWorld, unit, mNodes->unitSymbol, nullptr));
+          lilv_node_free(unit);
+        }
         LilvScalePoints* points = lilv_port_get_scale_points(mPlugin, port);
         LILV_FOREACH (scale_points, it, points)
         {

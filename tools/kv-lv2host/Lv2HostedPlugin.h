@@ -44,7 +44,7 @@ public:
   struct Control
   {
     uint32_t port;
-    std::string symbol, name;
+    std::string symbol, name, unit;  // the unit's symbol ("dB"), when the port names one
     float min, max;
     std::vector<std::pair<float, std::string>> scalePoints;
   };

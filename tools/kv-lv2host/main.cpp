@@ -4,6 +4,7 @@
 // of the two hosts compare.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -18,13 +19,15 @@ namespace
 const char* kUsage =
   "usage: kv-lv2host URI [options]\n"
   "       kv-lv2host --list\n"
-  "  -i, --input FILE         audio to process (default: the built-in 8-second signal)\n"
+  "  -i, --input FILE         audio to process, with no more channels than the plug-in's main\n"
+  "                           input takes (default: the built-in 8-second signal)\n"
   "  -o, --output FILE        write the processed audio; the extension names the file type:\n"
   "                           .wav, .flac, .aif/.aiff or .ogg (Ogg Vorbis)\n"
   "  -r, --rate HZ            sample rate, 8000 to 768000 (default: the input file's, else 44100)\n"
   "  -b, --block N            frames per run call, 1 to 65536 (default 512)\n"
-  "  -p, --param NAME=VALUE   set a control input by symbol or name to a number or the label of\n"
-  "                           one of its scale points, e.g. -p threshold=-20\n"
+  "  -p, --param NAME=VALUE   set a control input by symbol or name to a number in its range,\n"
+  "                           with or without its unit, or the label of one of its scale points,\n"
+  "                           e.g. -p gain=-6, -p gain=-6dB\n"
   "      --repeat N           process the input N times in a row (for steadier CPU figures)\n"
   "      --format F           output samples: float (default; FLAC: pcm24), pcm24 or pcm16\n"
   "      --list               print the URIs and names of the LV2 plug-ins installed\n"
@@ -56,6 +59,8 @@ bool ParseOptions(int argc, char** argv, Options* o)
   return o->list || named;
 }
 
+// A control input set as the other hosts set a parameter (see kvtool::ChooseParamValue): a number
+// in its range, with or without its unit, or the label of one of its scale points.
 void SetControl(Lv2HostedPlugin& plug, const std::string& option, bool quiet)
 {
   kvtool::ParamAssignment a;
@@ -70,19 +75,17 @@ void SetControl(Lv2HostedPlugin& plug, const std::string& option, bool quiet)
     Fail("no control input \"" + a.name + "\"; the control inputs are: " + names);
   }
   const Lv2HostedPlugin::Control& c = controls[(size_t)idx];
-  double value = 0.0;
-  bool found = false;
-  for (const auto& point : c.scalePoints)
-    if (kvtool::SameText(point.second, a.value)) value = point.first, found = true;
-  if (!found && !kvtool::LeadingNumber(a.value, &value))
-    Fail("control \"" + c.symbol + "\" takes a number or a scale point label, not \"" + a.value + "\"");
-  // lilv reports a missing bound as NaN, which no comparison trips over.
-  if (value < c.min || value > c.max)
-  {
-    char range[64];
-    snprintf(range, sizeof(range), "%g to %g", c.min, c.max);
-    Fail("control \"" + c.symbol + "\" ranges from " + range);
-  }
+  kvtool::ParamValues values;
+  values.name = c.symbol;
+  values.unit = c.unit;
+  values.numeric = true;
+  // lilv reports a bound the plug-in does not give as NaN: no bound on that side.
+  values.lo = std::isnan(c.min) ? -HUGE_VAL : c.min;
+  values.hi = std::isnan(c.max) ? HUGE_VAL : c.max;
+  for (const auto& point : c.scalePoints) values.texts.push_back(point.second);
+  kvtool::ParamChoice choice;
+  if (!kvtool::ChooseParamValue(values, a.value, &choice, &err)) Fail(err);
+  const double value = choice.text >= 0 ? c.scalePoints[(size_t)choice.text].first : choice.number;
   plug.SetControl(idx, (float)value);
   if (!quiet) printf("Set %s to %g\n", c.symbol.c_str(), value);
 }
@@ -160,8 +163,12 @@ int main(int argc, char** argv)
   }
   const kvtool::HostInput in = kvtool::LoadHostInput(kTool, o);
 
+  kvtool::HostOutputs outputs;
+  kvtool::OpenHostOutputs(kTool, o, &outputs);
+
   std::string err;
   if (!plug.Load(o.plugin, in.rate, o.block, &err)) Fail(err);
+  kvtool::CheckHostChannels(kTool, in, plug.NumMainInputs(), 0);
   printf("Plug-in: %s\n", plug.Uri().c_str());
   const std::string author = plug.Author();
   printf("  \"%s\"%s, from %s\n", plug.Name().c_str(), author.empty() ? "" : (" by \"" + author + "\"").c_str(),
@@ -174,6 +181,6 @@ int main(int argc, char** argv)
   printf("Processed: %d frames in %d blocks of up to %d", in.audio.NumFrames(), run.nBlocks, o.block);
   printf(o.repeat > 1 ? ", %d times (the output holds the last)\n" : "\n", o.repeat);
   kvtool::PrintHostReport(in, run.output, o, run.cpuSeconds);
-  kvtool::WriteHostOutput(kTool, o, run.output);
+  kvtool::WriteHostOutput(kTool, o, run.output, &outputs.audio);
   return 0;
 }

@@ -22,7 +22,7 @@ VstHostedPlugin::~VstHostedPlugin()
 {
   if (mEffect)
   {
-    if (mProcessing) Stop();
+    if (mProcessing || mResumed) Stop();
     Dispatch(effClose);
     mEffect = nullptr;
   }
@@ -83,6 +83,8 @@ void VstHostedPlugin::Open(double sampleRate, int blockSize)
   Dispatch(effOpen);
   Dispatch(effSetSampleRate, 0, 0, nullptr, (float)sampleRate);
   Dispatch(effSetBlockSize, 0, blockSize);
+  Dispatch(effMainsChanged, 0, 1);
+  mResumed = true;
 }
 
 VstIntPtr VstHostedPlugin::Dispatch(VstInt32 opCode, VstInt32 idx, VstIntPtr value, void* ptr, float opt) const
@@ -163,16 +165,18 @@ VstHostedPlugin::ProcessKind VstHostedPlugin::BestProcessKind(bool wantDouble) c
 
 void VstHostedPlugin::Start()
 {
+  if (mResumed) Dispatch(effMainsChanged, 0, 0);
   Dispatch(effMainsChanged, 0, 1);
+  mResumed = true;
   Dispatch(effStartProcess);
   mProcessing = true;
 }
 
 void VstHostedPlugin::Stop()
 {
-  Dispatch(effStopProcess);
+  if (mProcessing) Dispatch(effStopProcess);
   Dispatch(effMainsChanged, 0, 0);
-  mProcessing = false;
+  mResumed = mProcessing = false;
 }
 
 void VstHostedPlugin::ProcessBlock(ProcessKind kind, float** in, float** out, double** dIn, double** dOut, int nFrames)

@@ -20,7 +20,7 @@ public:
 
   // Loads the module and creates an instance; false with a message when it cannot.
   bool Load(const std::string& path, std::string* pError);
-  // Opens the instance and sets the rate and block size.
+  // Opens the instance, sets the rate and block size and resumes it, as hosts do.
   void Open(double sampleRate, int blockSize);
 
   AEffect* Effect() const { return mEffect; }
@@ -50,7 +50,10 @@ public:
   enum class ProcessKind { kReplacing, kAccumulating, kDouble };
   ProcessKind BestProcessKind(bool wantDouble) const;
 
-  void Start();  // switches processing on
+  // Switches processing on: a suspend and a resume, which reset the plug-in with the settings made
+  // so far (a plug-in resets on one or the other), then start-process.
+  void Start();
+  // Stop-process and a suspend.
   void Stop();
   // Processes one block of planar buffers (numInputs in, numOutputs out).
   void ProcessBlock(ProcessKind kind, float** in, float** out, double** dIn, double** dOut, int nFrames);
@@ -83,6 +86,7 @@ private:
   const char* mEntryName = "";
   double mSampleRate = 44100.0;
   int mBlockSize = 512;
+  bool mResumed = false;
   bool mProcessing = false;
   VstTimeInfo mTimeInfo = {};
   std::atomic<int> mAutomations{0};

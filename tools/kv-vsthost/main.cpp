@@ -59,7 +59,7 @@ struct Options : kvtool::HostOptions
 
 bool ParseOptions(int argc, char** argv, Options* o)
 {
-  return kvtool::ParseHostOptions(kTool, kUsage, argc, argv, o, [o](int argc, char** argv, int* pIdx) {
+  const bool named = kvtool::ParseHostOptions(kTool, kUsage, argc, argv, o, [o](int argc, char** argv, int* pIdx) {
     const std::string a = argv[*pIdx];
     if (a == "--double") o->useDouble = true;
     else if (a == "--editor") o->editor = true;
@@ -72,6 +72,8 @@ bool ParseOptions(int argc, char** argv, Options* o)
     else return false;
     return true;
   });
+  if (o->editor && o->repeat != 1) Fail("--repeat does not go with --editor, which plays the input until it closes");
+  return named;
 }
 
 std::string FourCC(int id)
@@ -108,11 +110,27 @@ bool ReadFile(const std::string& path, std::vector<unsigned char>* pBytes)
   return true;
 }
 
+// The header the framework's plug-ins put before their state in a chunk: "tffp" and a version.
+bool HasChunkHeader(const std::vector<unsigned char>& bytes)
+{
+  static const unsigned char kMagic[4] = { 't', 'f', 'f', 'p' };
+  return bytes.size() >= 8 && memcmp(bytes.data(), kMagic, sizeof(kMagic)) == 0;
+}
+
+// What kv-auhost saves: an Audio Unit's class-info state as an XML property list.
+bool IsPropertyList(const std::string& text)
+{
+  const size_t start = text.find_first_not_of(" \t\r\n");
+  return start != std::string::npos && (text.compare(start, 5, "<?xml") == 0 || text.compare(start, 6, "<plist") == 0);
+}
+
 void LoadState(VstHostedPlugin& plug, const std::string& path)
 {
   std::vector<unsigned char> bytes;
   if (!ReadFile(path, &bytes)) Fail("cannot read the state file " + path);
   const std::string text(bytes.begin(), bytes.end());
+  if (IsPropertyList(text))
+    Fail(path + " is a state kv-auhost saved (an Audio Unit's XML property list), not a VST chunk: kv-auhost loads it");
   if (text.compare(0, strlen(kParamStateHeader), kParamStateHeader) == 0)
   {
     std::istringstream lines(text);
@@ -130,31 +148,31 @@ void LoadState(VstHostedPlugin& plug, const std::string& path)
   }
   if (!plug.SetStateChunk(bytes)) Fail("the plug-in refused the state in " + path);
   printf("State: loaded %zu bytes from %s\n", bytes.size(), path.c_str());
+  // The plug-in reads data without its header as a bare state body, as it must for projects that
+  // stored one so: a file of anything at all loads that way, and the user is told.
+  if (!HasChunkHeader(bytes) && HasChunkHeader(plug.GetStateChunk()))
+    printf("State: %s has no chunk header: the plug-in read its %zu bytes as a bare state body\n", path.c_str(),
+           bytes.size());
 }
 
-void SaveState(VstHostedPlugin& plug, const std::string& path)
+void SaveState(VstHostedPlugin& plug, kvtool::OutputFile* pFile)
 {
   const std::vector<unsigned char> chunk = plug.GetStateChunk();
-  std::ofstream out(path, std::ios::binary);
-  if (!out) Fail("cannot write the state file " + path);
-  if (!chunk.empty())
-  {
-    out.write((const char*)chunk.data(), (std::streamsize)chunk.size());
-    printf("State: saved %zu bytes to %s\n", chunk.size(), path.c_str());
-  }
-  else
+  std::string bytes(chunk.begin(), chunk.end());
+  if (chunk.empty())
   {
     // A plug-in without a chunk: its normalised parameter values, one a line.
-    out << kParamStateHeader << "\n";
+    bytes = std::string(kParamStateHeader) + "\n";
     char line[64];
     for (int i = 0; i < plug.NumParams(); ++i)
     {
       snprintf(line, sizeof(line), "%d %.9g\n", i, plug.GetParam(i));
-      out << line;
+      bytes += line;
     }
-    printf("State: the plug-in gives no chunk; saved %d parameter values to %s\n", plug.NumParams(), path.c_str());
   }
-  if (!out) Fail("short write to " + path);
+  kvtool::CommitHostFile(kTool, pFile, bytes);
+  if (!chunk.empty()) printf("State: saved %zu bytes to %s\n", chunk.size(), pFile->Path().c_str());
+  else printf("State: the plug-in gives no chunk; saved %d parameter values to %s\n", plug.NumParams(), pFile->Path().c_str());
 }
 
 void ChooseProgram(VstHostedPlugin& plug, const std::string& which)
@@ -284,7 +302,9 @@ struct RunResult
   int nBlocks = 0;
 };
 
-// Runs the input through the plug-in in blocks, `repeat` times over.
+// Runs the input through the plug-in in blocks, `repeat` times over. Each pass starts the plug-in
+// afresh, so that it starts with the settings made (see VstHostedPlugin::Start) and every pass gives
+// the same output.
 RunResult ProcessAll(VstHostedPlugin& plug, VstHostedPlugin::ProcessKind kind, const kvtool::HostInput& input,
                      int block, int repeat)
 {
@@ -293,17 +313,17 @@ RunResult ProcessAll(VstHostedPlugin& plug, VstHostedPlugin::ProcessKind kind, c
   RunResult r;
   r.output.sampleRate = input.rate;
   r.output.Resize(std::max(runner.NumOutputs(), 1), nFrames);
-  plug.Start();
   for (int pass = 0; pass < repeat; ++pass)
   {
+    plug.Start();
     for (int pos = 0; pos < nFrames; pos += block, ++r.nBlocks)
     {
       const double t0 = kvtool::ThreadCpuSeconds();
       runner.Run(pos, std::min(block, nFrames - pos), &r.output);
       r.cpuSeconds += kvtool::ThreadCpuSeconds() - t0;
     }
+    plug.Stop();
   }
-  plug.Stop();
   return r;
 }
 
@@ -319,7 +339,7 @@ void PrintEdits(VstHostedPlugin& plug, int* pCount)
 
 // The editor in a window of its own: editor-idle at 30 Hz on this thread, the audio on another,
 // in real time, until the window closes or the time is up.
-int RunEditor(VstHostedPlugin& plug, const Options& o, const kvtool::HostInput& input)
+void RunEditor(VstHostedPlugin& plug, const Options& o, const kvtool::HostInput& input)
 {
   if (!plug.HasEditor()) Fail("the plug-in has no editor");
   // A plug-in that reports its size only once its editor is open opens into a window of a
@@ -379,7 +399,6 @@ int RunEditor(VstHostedPlugin& plug, const Options& o, const kvtool::HostInput& 
   PrintEdits(plug, &edits);
   printf("Editor: closed after %.1f s, %d edits reported\n",
          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), edits);
-  return 0;
 }
 }  // namespace
 
@@ -393,6 +412,8 @@ int main(int argc, char** argv)
   }
   const kvtool::HostInput in = kvtool::LoadHostInput(kTool, o);
   const double rate = in.rate;
+  kvtool::HostOutputs outputs;
+  kvtool::OpenHostOutputs(kTool, o, &outputs);
 
   // ----- Plug-in -----
   VstHostedPlugin plug;
@@ -420,23 +441,25 @@ int main(int argc, char** argv)
   if (!o.quiet) PrintParameters(plug);
 
   // ----- Processing -----
-  if (o.editor) return RunEditor(plug, o, in);
-  const VstHostedPlugin::ProcessKind kind =
-    o.accumulate ? VstHostedPlugin::ProcessKind::kAccumulating : plug.BestProcessKind(o.useDouble);
-  const RunResult run = ProcessAll(plug, kind, in, o.block, o.repeat);
-  const int nFrames = in.audio.NumFrames();
-  const kvtool::AudioBuffer& output = run.output;
-  const double cpu = run.cpuSeconds;
-  const int nBlocks = run.nBlocks;
-
-  const char* kindName = kind == VstHostedPlugin::ProcessKind::kDouble      ? "double replacing"
-                         : kind == VstHostedPlugin::ProcessKind::kReplacing ? "float replacing"
-                                                                            : "float accumulating";
-  printf("Processed: %d frames in %d blocks of up to %d, %s", nFrames, nBlocks, o.block, kindName);
-  printf(o.repeat > 1 ? ", %d times (the output holds the last)\n" : "\n", o.repeat);
-  if (plug.EventsReceived()) printf("Events sent back by the plug-in: %d\n", plug.EventsReceived());
-  kvtool::PrintHostReport(in, output, o, cpu);
-  kvtool::WriteHostOutput(kTool, o, output);
-  if (!o.saveState.empty()) SaveState(plug, o.saveState);
+  // With the editor, the output is the input processed once more after the window closed, with the
+  // settings as the user left them, and the state saved is theirs too.
+  if (o.editor) RunEditor(plug, o, in);
+  if (!o.editor || !o.output.empty())
+  {
+    const VstHostedPlugin::ProcessKind kind =
+      o.accumulate ? VstHostedPlugin::ProcessKind::kAccumulating : plug.BestProcessKind(o.useDouble);
+    const int repeat = o.editor ? 1 : o.repeat;
+    const RunResult run = ProcessAll(plug, kind, in, o.block, repeat);
+    const char* kindName = kind == VstHostedPlugin::ProcessKind::kDouble      ? "double replacing"
+                           : kind == VstHostedPlugin::ProcessKind::kReplacing ? "float replacing"
+                                                                              : "float accumulating";
+    printf("Processed: %d frames in %d blocks of up to %d, %s", in.audio.NumFrames(), run.nBlocks, o.block, kindName);
+    if (o.editor) printf(", with the settings left in the editor\n");
+    else printf(repeat > 1 ? ", %d times (the output holds the last)\n" : "\n", repeat);
+    if (plug.EventsReceived()) printf("Events sent back by the plug-in: %d\n", plug.EventsReceived());
+    kvtool::PrintHostReport(in, run.output, o, run.cpuSeconds);
+    kvtool::WriteHostOutput(kTool, o, run.output, &outputs.audio);
+  }
+  if (!o.saveState.empty()) SaveState(plug, &outputs.state);
   return 0;
 }

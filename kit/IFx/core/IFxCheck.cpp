@@ -3,9 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-void IFxCheckReport(const char* condition, const char* file, int line)
+void IFxCheckReport(const char* condition, const char* file, int line, const char* detail)
 {
-  fprintf(stderr, "Assertion failed: (%s), file %s, line %d.\n", condition, file, line);
+  if (detail) fprintf(stderr, "Assertion failed: (%s), file %s, line %d: %s\n", condition, file, line, detail);
+  else fprintf(stderr, "Assertion failed: (%s), file %s, line %d.\n", condition, file, line);
   fflush(stderr);
 }
 

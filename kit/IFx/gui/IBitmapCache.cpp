@@ -68,11 +68,17 @@ IBitmap IGraphicsPix::LoadIBitmap(int ID, const char* name, int nStates)
     pBitmap = OSLoadBitmap(ID, name);
     const bool imgResourceFound = pBitmap != nullptr;
     // A missing or broken image in an installed bundle must not take the host down with it (it
-    // is often scanning its plug-ins): the message stays, the surface counts the miss and the
-    // plug-in goes on without an editor.
-    IFX_REPORT(imgResourceFound, "kit/IFx/IGraphicsPix", __LINE__);
+    // is often scanning its plug-ins): the message stays, naming the image and where it was
+    // looked for, the surface counts the miss and the plug-in goes on without an editor.
     if (!imgResourceFound)
     {
+      KIT_String folder;
+      OSImageFolder(&folder);
+      KIT_String detail("cannot load \"");
+      detail.Append(name ? name : "");
+      detail.Append(folder.GetLength() ? "\" from " : "\" (the folder of images is unknown)");
+      detail.Append(folder.Get());
+      IFxCheckReport("imgResourceFound", "kit/IFx/IGraphicsPix", __LINE__, detail.Get());
       ++mImagesMissing;
       return IBitmap();
     }

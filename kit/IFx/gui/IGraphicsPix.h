@@ -61,6 +61,8 @@ public:
 
   // Reads one image resource into a new raster bitmap owned by the caller, or null.
   virtual PIX_IBitmap* OSLoadBitmap(int ID, const char* name) = 0;
+  // The folder OSLoadBitmap reads from, for the message on a missing image; empty when unknown.
+  virtual void OSImageFolder(KIT_String* pFolder) { pFolder->Set(""); }
 
   void* GetBits();
   PIX_SysBitmap* GetDrawBitmap() const { return mDrawBitmap; }

@@ -53,6 +53,8 @@ public:
 
   // The plug-in bundle's image resource of that file name; the ID is not used.
   PIX_IBitmap* OSLoadBitmap(int ID, const char* name) override;
+  // The bundle's resources folder; empty when no bundle is known by the identifier.
+  void OSImageFolder(KIT_String* pFolder) override;
 
   // The system version, binary-coded (0x1049 for 10.4.9). Needs no surface: the Audio Unit asks
   // it for its Cocoa view property.

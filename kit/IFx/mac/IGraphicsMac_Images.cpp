@@ -36,6 +36,17 @@ struct ScopedPool
 };
 }  // namespace
 
+void IGraphicsMac::OSImageFolder(KIT_String* pFolder)
+{
+  ScopedPool pool;
+  pFolder->Set("");
+  NSBundle* pBundle = NSBundle::bundleWithIdentifier(ToNSString(GetBundleID() ? GetBundleID() : ""));
+  NSString* path = pBundle ? pBundle->bundlePath() : nil;
+  if (!path) return;
+  pFolder->Set(path->UTF8String());
+  pFolder->Append("/Contents/Resources");
+}
+
 PIX_IBitmap* LoadImgFromResourceOSX(const char* bundleID, const char* name)
 {
   if (!name) return nullptr;

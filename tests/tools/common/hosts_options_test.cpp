@@ -5,11 +5,18 @@
 
 #include <sndfile.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "TestTempDir.h"
 #include "ToolRun.h"
@@ -63,6 +70,33 @@ protected:
     WriteTone("nan.wav", 2, 0.1, 3);
   }
 };
+
+// A file of this process's own in the temporary folder (ctest runs the tests side by side).
+std::string Own(const std::string& name)
+{
+  return Dir() + "kv_hosts_" + std::to_string(getpid()) + "_" + name;
+}
+
+kvtool::AudioBuffer ReadAudio(const std::string& path)
+{
+  kvtool::AudioBuffer a;
+  std::string err;
+  EXPECT_TRUE(kvtool::ReadAudioFile(path, &a, &err)) << err;
+  return a;
+}
+
+std::string Bytes(const std::string& path)
+{
+  std::ifstream f(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+// RMS in dB of the first channel over [from, to) seconds.
+double RmsDb(const kvtool::AudioBuffer& a, double from, double to)
+{
+  const int first = (int)(from * a.sampleRate);
+  return kvtool::MeasureLevels(a.channels[0], first, (int)(to * a.sampleRate) - first).rmsDb;
+}
 
 // The output RMS in dB from a host's report.
 double OutputRms(const std::string& out)
@@ -194,4 +228,137 @@ TEST_F(HostsOptions, OutputFilesAreOfTheTypeTheirNamesSay)
       EXPECT_EQ(info.channels, 2);
       EXPECT_EQ(info.frames, 22050);
     }
+}
+
+TEST_F(HostsOptions, RendersStartWithTheSettingsAskedFor)
+{
+  // A steady tone 21 dB over a -30 dB threshold: with the settings in place from the first sample
+  // the gain reduction has settled after the attack (20 ms); a threshold gliding down from 0 dB
+  // would reach -30 dB only after some 0.7 s. Every pass of --repeat starts the same way.
+  const std::string out = Own("settled.wav"), twice = Own("settled2.wav");
+  for (const Host& h : kHosts)
+  {
+    const std::string args = "-q -i '" + Dir() + "loud.wav' -p Threshold=-30 -p Knee=0 -p Ratio=4";
+    ASSERT_EQ(RunHost(h, args + " -o '" + out + "'").status, 0) << h.tool;
+    ASSERT_EQ(RunHost(h, args + " --repeat 2 -o '" + twice + "'").status, 0) << h.tool;
+    const kvtool::AudioBuffer a = ReadAudio(out);
+    ASSERT_EQ(a.NumFrames(), 22050);
+    EXPECT_NEAR(RmsDb(a, 0.15, 0.25), RmsDb(a, 0.4, 0.5), 0.2) << h.tool << ": the gain reduction glides in";
+    EXPECT_LT(RmsDb(a, 0.4, 0.5), -3.0 - 10.0) << h.tool << ": a tone at -3.9 dB RMS is compressed";
+    EXPECT_TRUE(ReadAudio(twice).channels == a.channels) << h.tool << ": the last pass started elsewhere";
+  }
+  std::remove(out.c_str());
+  std::remove(twice.c_str());
+}
+
+TEST_F(HostsOptions, MonoInputsFeedBothSidesInBothHosts)
+{
+  // A mono main input and a mono sidechain each feed both sides of their stereo input: both hosts
+  // write two channels, the same samples (the values set are ends of their ranges, which both
+  // hosts set exactly).
+  const std::string base = "-q -o '" + Own("mono_out.wav") + "' ";
+  const std::string cases[] = {
+    "-i '" + Dir() + "mono.wav'",
+    "-i '" + Dir() + "stereo.wav' -s '" + Dir() + "loud.wav' -p Sidechain=On -p Threshold=-60 -p Ratio=20",
+  };
+  for (const std::string& args : cases)
+  {
+    kvtool::AudioBuffer outs[2];
+    for (int i = 0; i < 2; ++i)
+    {
+      const ToolRun r = RunHost(kHosts[i], base + args);
+      ASSERT_EQ(r.status, 0) << kHosts[i].tool << " " << args << "\n" << r.out;
+      outs[i] = ReadAudio(Own("mono_out.wav"));
+    }
+    EXPECT_EQ(outs[0].NumChannels(), 2) << args;
+    EXPECT_EQ(outs[1].NumChannels(), 2) << args;
+    EXPECT_TRUE(outs[0].channels == outs[1].channels)
+      << args << ": output RMS " << kvtool::FormatDb(kvtool::MeasureLevels(outs[0]).rmsDb) << " and "
+      << kvtool::FormatDb(kvtool::MeasureLevels(outs[1]).rmsDb);
+  }
+  std::remove(Own("mono_out.wav").c_str());
+}
+
+TEST_F(HostsOptions, AValueBetweenTwoDisplayStepsLandsInTheMiddleOfTheNearerOne)
+{
+  // kv-vsthost sees a parameter through its display only: a value between two of the numbers shown
+  // lands in the middle of the values that show the nearer number, away from the edges where a
+  // rounding shows the other one. The values set are read from the state saved.
+  const std::string state = Own("display.state");
+  const ToolRun r = RunHost(kHosts[0], "-q -r 8000 -p Knee=2.01 -p Attack=0.014 -p Threshold=-20.04 --save-state '" + state + "'");
+  ASSERT_EQ(r.status, 0) << r.out;
+  const std::string chunk = Bytes(state);
+  ASSERT_EQ(chunk.size(), 136u) << "a header and 16 values";
+  double values[16];
+  memcpy(values, chunk.data() + 8, sizeof(values));
+  EXPECT_NEAR(values[7], 2.0, 0.02) << "Knee: 2.0 shows from 1.95 to 2.05";
+  EXPECT_NEAR(values[0], -20.0, 0.02) << "Threshold: -20.0 shows from -20.05 to -19.95";
+  EXPECT_GT(values[4], 0.0105) << "Attack: 0.01 shows from 0.01 to 0.015";
+  EXPECT_LT(values[4], 0.0145) << "Attack: 0.01 shows from 0.01 to 0.015";
+  std::remove(state.c_str());
+}
+
+TEST_F(HostsOptions, EachHostSaysWhatAStateFileIs)
+{
+  const std::string vstState = Own("vst.state"), auState = Own("au.state"), bare = Own("bare.state");
+  ASSERT_EQ(RunHost(kHosts[0], "-q -r 8000 --save-state '" + vstState + "'").status, 0);
+  ASSERT_EQ(RunHost(kHosts[1], "-q -r 8000 --save-state '" + auState + "'").status, 0);
+  // 200 bytes of no state at all: a VST plug-in of the framework reads data without its header
+  // as a bare body.
+  std::string noise(200, '\0');
+  uint32_t x = 12345;
+  for (char& c : noise) c = (char)((x = x * 1664525u + 1013904223u) >> 24);
+  std::ofstream(bare, std::ios::binary) << noise;
+
+  const struct
+  {
+    const Host& host;
+    std::string state;
+    int status;
+    const char* says;
+  } cases[] = {
+    { kHosts[0], bare, 0, "has no chunk header: the plug-in read its 200 bytes as a bare state body" },
+    { kHosts[0], auState, 2, "is a state kv-auhost saved (an Audio Unit's XML property list), not a VST chunk" },
+    { kHosts[1], vstState, 2, "is a state kv-vsthost saved (a VST chunk), not a property list" },
+    { kHosts[0], vstState, 0, "State: loaded 136 bytes from" },
+    { kHosts[1], auState, 0, "State: loaded" },
+  };
+  for (const auto& c : cases)
+  {
+    const ToolRun r = RunHost(c.host, "-q -r 8000 --load-state '" + c.state + "'");
+    EXPECT_EQ(r.status, c.status) << c.host.tool << " " << c.state << "\n" << r.out;
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << c.host.tool << " " << c.state << "\n" << r.out;
+    if (c.state != bare)
+    {
+      EXPECT_EQ(r.out.find("bare state body"), std::string::npos) << r.out;
+    }
+  }
+  for (const std::string& f : { vstState, auState, bare }) std::remove(f.c_str());
+}
+
+TEST_F(HostsOptions, PcmOutputsCountTheSamplesTheyClip)
+{
+  // 20 dB of make-up gain on a tone at -0.9 dB peak: PCM clips what goes beyond full scale, and the
+  // count is that of the float output's samples beyond it.
+  const std::string args = "-q -i '" + Dir() + "loud.wav' -p Compensation=20 -o ";
+  const std::string asFloat = Own("loud_float.wav"), asPcm = Own("loud_pcm.wav");
+  for (const Host& h : kHosts)
+  {
+    const ToolRun f = RunHost(h, args + "'" + asFloat + "'");
+    ASSERT_EQ(f.status, 0) << f.out;
+    EXPECT_EQ(f.out.find("clipped"), std::string::npos) << h.tool << ": float does not clip\n" << f.out;
+    const long over = kvtool::CountOverFullScale(ReadAudio(asFloat));
+    EXPECT_GT(over, 10000);
+    for (const char* format : { "pcm16", "pcm24" })
+    {
+      const ToolRun p = RunHost(h, args + "'" + asPcm + "' --format " + format);
+      ASSERT_EQ(p.status, 0) << p.out;
+      EXPECT_NE(p.out.find("(2 channels); " + std::to_string(over) + " samples beyond full scale were clipped to it (" +
+                           format + ")"),
+                std::string::npos)
+        << h.tool << "\n" << p.out;
+    }
+  }
+  std::remove(asFloat.c_str());
+  std::remove(asPcm.c_str());
 }

@@ -18,11 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "ToolRun.h"
 #include "pix_loaders.h"
 
 namespace
 {
-struct ToolRun
+struct RenderRun
 {
   int status = -1;
   std::string out;  // standard output and error, in order
@@ -63,10 +64,10 @@ std::string TempFolder(const std::string& path)
   return path;
 }
 
-ToolRun Render(const std::string& args)
+RenderRun Render(const std::string& args)
 {
   const std::string cmd = std::string("'") + KV_EDITOR_RENDER + "' " + args + " 2>&1";
-  ToolRun r;
+  RenderRun r;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
   char buf[512];
@@ -110,7 +111,7 @@ Picture Load(const std::string& path)
 Picture RenderPicture(const std::string& args, const char* name)
 {
   const std::string png = TempPath(name);
-  const ToolRun r = Render(args + " -o '" + png + "'");
+  const RenderRun r = Render(args + " -o '" + png + "'");
   EXPECT_EQ(r.status, 0) << args << "\n" << r.out;
   return Load(png);
 }
@@ -125,7 +126,7 @@ struct Rect
 TEST(KvEditorRender, DefaultsGiveTheSamePictureOfTheEditorEveryRun)
 {
   const std::string a = TempPath("a.png"), b = TempPath("b.png");
-  const ToolRun r = Render("-o '" + a + "'");
+  const RenderRun r = Render("-o '" + a + "'");
   ASSERT_EQ(r.status, 0) << r.out;
   ASSERT_EQ(Render("--output '" + b + "'").status, 0);
 
@@ -153,8 +154,8 @@ TEST(KvEditorRender, DefaultsGiveTheSamePictureOfTheEditorEveryRun)
 
 TEST(KvEditorRender, ProgramsAndParametersAreSetAsAHostSetsThem)
 {
-  const ToolRun byName = Render("--program 'just the basics' -o '" + TempPath("p1.png") + "'");
-  const ToolRun byNumber = Render("--program 1 -o '" + TempPath("p2.png") + "'");
+  const RenderRun byName = Render("--program 'just the basics' -o '" + TempPath("p1.png") + "'");
+  const RenderRun byNumber = Render("--program 1 -o '" + TempPath("p2.png") + "'");
   ASSERT_EQ(byName.status, 0) << byName.out;
   ASSERT_EQ(byNumber.status, 0) << byNumber.out;
   EXPECT_EQ(byName.out, byNumber.out);
@@ -162,7 +163,7 @@ TEST(KvEditorRender, ProgramsAndParametersAreSetAsAHostSetsThem)
   EXPECT_DOUBLE_EQ(byName.Shown("Threshold"), -10.0) << byName.out;
 
   // Parameters come after the program, whatever the order on the command line.
-  const ToolRun set = Render("-p Attack=5 --program 1 -p 'mode=III' --param Threshold=-20 -o '" +
+  const RenderRun set = Render("-p Attack=5 --program 1 -p 'mode=III' --param Threshold=-20 -o '" +
                              TempPath("p3.png") + "'");
   ASSERT_EQ(set.status, 0) << set.out;
   EXPECT_TRUE(set.Has("Attack = 5.00 mS")) << set.out;
@@ -198,23 +199,23 @@ TEST(KvEditorRender, EachMeterLightsItsOwnBar)
 
 TEST(KvEditorRender, GesturesReachTheHostInOrder)
 {
-  const ToolRun up = Render("--drag Attack=30 -o '" + TempPath("g1.png") + "'");
+  const RenderRun up = Render("--drag Attack=30 -o '" + TempPath("g1.png") + "'");
   ASSERT_EQ(up.status, 0) << up.out;
   EXPECT_TRUE(up.HasPrefix("begin 4\nautomate 4 ")) << up.out;
   EXPECT_NE(up.out.find("\nend 4\n"), std::string::npos) << up.out;
   EXPECT_GT(up.Shown("Attack"), 20.0) << "dragging up raises Attack";
 
-  const ToolRun down = Render("--drag Attack=-20 -o '" + TempPath("g2.png") + "'");
+  const RenderRun down = Render("--drag Attack=-20 -o '" + TempPath("g2.png") + "'");
   ASSERT_EQ(down.status, 0) << down.out;
   EXPECT_LT(down.Shown("Attack"), 20.0) << down.out;
 
-  const ToolRun dbl = Render("--dblclick Release -o '" + TempPath("g3.png") + "'");
+  const RenderRun dbl = Render("--dblclick Release -o '" + TempPath("g3.png") + "'");
   ASSERT_EQ(dbl.status, 0) << dbl.out;
   EXPECT_TRUE(dbl.Has("begin 15")) << dbl.out;
   EXPECT_TRUE(dbl.Has("end 15")) << dbl.out;
   EXPECT_TRUE(dbl.Has("Auto Release = Slow")) << dbl.out;
 
-  const ToolRun wheel = Render("--wheel Ratio=3 --wheel Knee=-2 -o '" + TempPath("g4.png") + "'");
+  const RenderRun wheel = Render("--wheel Ratio=3 --wheel Knee=-2 -o '" + TempPath("g4.png") + "'");
   ASSERT_EQ(wheel.status, 0) << wheel.out;
   EXPECT_GT(wheel.Shown("Ratio"), 2.0) << wheel.out;
   EXPECT_LT(wheel.Shown("Knee"), 3.0) << wheel.out;
@@ -260,19 +261,63 @@ TEST(KvEditorRender, BadRequestsFailClearlyAndWriteNothing)
   for (const auto& c : bad)
   {
     unlink(png.c_str());
-    const ToolRun r = Render(c.args + " -o '" + png + "'");
+    const RenderRun r = Render(c.args + " -o '" + png + "'");
     EXPECT_EQ(r.status, 2) << c.args << ": " << r.out;
     EXPECT_NE(r.out.find("kv-editor-render: "), std::string::npos) << c.args << ": " << r.out;
     EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << ": " << r.out;
     EXPECT_FALSE(Exists(png)) << c.args << " wrote a picture";
   }
   EXPECT_EQ(Render("").status, 2) << "no picture to write";
-  const ToolRun noValue = Render("-o '" + png + "' --program");
+  const RenderRun noValue = Render("-o '" + png + "' --program");
   EXPECT_EQ(noValue.status, 2);
   EXPECT_NE(noValue.out.find("--program needs a value"), std::string::npos) << noValue.out;
   EXPECT_FALSE(Exists(png));
-  const ToolRun unwritable = Render("-o /nonexistent/folder/editor.png");
+  const RenderRun unwritable = Render("-o /nonexistent/folder/editor.png");
   EXPECT_EQ(unwritable.status, 2) << unwritable.out;
-  EXPECT_NE(unwritable.out.find("cannot write"), std::string::npos) << unwritable.out;
+  EXPECT_NE(unwritable.out.find("cannot write /nonexistent/folder/editor.png: the folder /nonexistent/folder does not exist"),
+            std::string::npos)
+    << unwritable.out;
   EXPECT_FALSE(unwritable.HasPrefix("Threshold = ")) << "nothing is reported after a failure";
+
+  // The picture is a PNG, whatever name it is given: other names are refused.
+  const std::string jpg = TempPath("editor.jpg");
+  const RenderRun named = Render("-o '" + jpg + "'");
+  EXPECT_EQ(named.status, 2) << named.out;
+  EXPECT_NE(named.out.find(jpg + ": the picture is a PNG: give a name that ends in .png"), std::string::npos) << named.out;
+  EXPECT_FALSE(Exists(jpg));
+  EXPECT_EQ(Render("-o '" + TempPath("editor.PNG") + "'").status, 0) << "any case";
+}
+
+TEST(KvEditorRender, APictureThatCannotBeWrittenLeavesTheOldOne)
+{
+  // A disk that fills up part-way (a file-size limit of 10 kB): the picture there stays whole, and
+  // nothing is left beside it.
+  const std::string folder = TempFolder(TempPath("full"));
+  const std::string png = folder + "/editor.png";
+  sScratch.mFiles.push_back(png);
+  ASSERT_EQ(Render("-o '" + png + "'").status, 0);
+  const std::string before = FileBytes(png);
+  const ToolRun r = RunToolLimited(std::string("'") + KV_EDITOR_RENDER + "' --program 1 -o '" + png + "' 2>&1", 10000);
+  EXPECT_EQ(r.status, 2) << r.out;
+  EXPECT_NE(r.out.find("cannot write " + png + ": File too large (" + png + " is left as it was)"), std::string::npos) << r.out;
+  EXPECT_EQ(FileBytes(png), before);
+  EXPECT_EQ(rmdir(folder.c_str()), -1) << "the folder holds the picture";
+  const std::string listing = RunTool("ls -A '" + folder + "'").out;
+  EXPECT_EQ(listing, "editor.png\n");
+}
+
+// Dragged from I, the Mode knob moves one detent every 36 pixels or so.
+TEST(KvEditorRender, TheModeDetentsAreAbout36PixelsApart)
+{
+  const struct
+  {
+    int pixels;
+    const char* mode;
+  } cases[] = { { 30, "I" }, { 36, "II" }, { 66, "II" }, { 72, "III" }, { 108, "IV" }, { 144, "Flat" }, { -36, "I" } };
+  for (const auto& c : cases)
+  {
+    const RenderRun r = Render("--drag Mode=" + std::to_string(c.pixels) + " -o '" + TempPath("mode.png") + "'");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(r.Has(std::string("Mode = ") + c.mode)) << c.pixels << " pixels\n" << r.out;
+  }
 }

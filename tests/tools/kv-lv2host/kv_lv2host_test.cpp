@@ -1,9 +1,12 @@
 // kv-lv2host runs an LV2 plug-in over the built-in signal: the example amplifier of lv2-examples
 // (one audio input, one output, a gain control in dB) shows that the signal reaches the plug-in
 // and comes back block by block, and that control inputs are set; the MIDI gate shows atom ports
-// connected; plug-ins and options it cannot serve fail with status 2 and a reason.
+// connected; plug-ins and options it cannot serve fail with status 2 and a reason, values and
+// files checked as the other hosts check them.
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -20,6 +23,7 @@ namespace
 constexpr const char* kAmp = "http://lv2plug.in/plugins/eg-amp";
 constexpr const char* kMidiGate = "http://lv2plug.in/plugins/eg-midigate";
 constexpr const char* kSampler = "http://lv2plug.in/plugins/eg-sampler";
+constexpr const char* kScopeStereo = "http://lv2plug.in/plugins/eg-scope#Stereo";
 
 using HostRun = ToolRun;
 
@@ -93,15 +97,49 @@ TEST(KvLv2HostErrors, UnknownUriFailsWithStatusTwo)
 
 TEST_F(KvLv2Host, FailsWithStatusTwoAndAReason)
 {
+  // Files of more channels than a plug-in's main input takes.
+  const std::string stereo = ::testing::TempDir() + "kv_lv2host_2ch_" + std::to_string(getpid()) + ".wav";
+  const std::string three = ::testing::TempDir() + "kv_lv2host_3ch_" + std::to_string(getpid()) + ".wav";
+  for (const auto& f : { std::make_pair(stereo, 2), std::make_pair(three, 3) })
+  {
+    kvtool::AudioBuffer a;
+    a.Resize(f.second, 441);
+    std::string err;
+    ASSERT_TRUE(kvtool::WriteAudioFile(f.first, a, kvtool::SampleFormat::kFloat32, &err)) << err;
+  }
   const struct
   {
     std::string args, reason;
   } cases[] = {
     { kSampler, "requires features this host does not offer: " },
     { kSampler, "http://lv2plug.in/ns/ext/worker#schedule" },
-    { std::string(kAmp) + " -p gain=100", "control \"gain\" ranges from -90 to 24" },
+    // Values as the other hosts take them: numbers whole and in range, with or without the unit.
+    { std::string(kAmp) + " -p gain=100", "parameter \"gain\" takes -90 to 24 dB, or +5, 0, -5 or -10, not \"100\"" },
+    { std::string(kAmp) + " -p gain=-20xyz", "parameter \"gain\" takes -90 to 24 dB, or +5, 0, -5 or -10, not \"-20xyz\"" },
+    { std::string(kAmp) + " -p 'gain=-6 ms'", "not \"-6 ms\"" },
+    { std::string(kAmp) + " -p gain=nan", "not \"nan\"" },
     { std::string(kAmp) + " -p volume=1", "no control input \"volume\"; the control inputs are: gain" },
     { std::string(kAmp) + " --program 1", "no programs" },
+    // No channel is dropped.
+    { std::string(kAmp) + " -i '" + stereo + "'", "has 2 channels; the plug-in's main input takes 1 channel" },
+    { std::string(kScopeStereo) + " -i '" + three + "'", "has 3 channels; the plug-in's main input takes 1 or 2 channels" },
   };
   for (const auto& c : cases) ExpectFailure(c.args, c.reason);
+  std::remove(stereo.c_str());
+  std::remove(three.c_str());
+}
+
+TEST_F(KvLv2Host, ControlValuesTakeTheirUnitOrAScalePoint)
+{
+  const struct
+  {
+    const char* value;
+    const char* set;
+  } cases[] = { { "-6dB", "Set gain to -6" }, { "'-6 dB'", "Set gain to -6" }, { "+5", "Set gain to 5" }, { "-10", "Set gain to -10" } };
+  for (const auto& c : cases)
+  {
+    const HostRun r = RunHost(std::string(kAmp) + " -r 8000 -p gain=" + c.value);
+    EXPECT_EQ(r.status, 0) << c.value << "\n" << r.out;
+    EXPECT_NE(r.out.find(c.set), std::string::npos) << c.value << "\n" << r.out;
+  }
 }

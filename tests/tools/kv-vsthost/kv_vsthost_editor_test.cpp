@@ -1,12 +1,18 @@
 // kv-vsthost --editor on a virtual X server: the plug-in's editor in a window of the tool's own,
-// the edits a drag makes printed as they come, and clear failures without a display or an editor.
+// the edits a drag makes printed as they come, the output and the state written as they were left
+// on closing, and clear failures without a display or an editor.
 
 #include <gtest/gtest.h>
 
+#include <sndfile.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "XTestDisplay.h"
@@ -68,11 +74,14 @@ std::string ShownWindowSizes(XTestDisplay& x)
 }
 }  // namespace
 
+// The output and the state are written when the window closes, with the settings made in it.
 TEST(KvVstHostEditor, TheEditorRunsInAWindowAndEditsArePrinted)
 {
   XTestDisplay x;
   ASSERT_TRUE(x.Ready());
-  FILE* p = popen(Command(KV_KESTROVANE_VST, "--editor-seconds 3").c_str(), "r");
+  const std::string output = ::testing::TempDir() + "kv_vsthost_editor_" + std::to_string(getpid()) + ".wav";
+  const std::string state = ::testing::TempDir() + "kv_vsthost_editor_" + std::to_string(getpid()) + ".state";
+  FILE* p = popen(Command(KV_KESTROVANE_VST, "--editor-seconds 3 -o '" + output + "' --save-state '" + state + "'").c_str(), "r");
   ASSERT_NE(p, nullptr);
   std::string out;
   char line[512];
@@ -99,6 +108,24 @@ TEST(KvVstHostEditor, TheEditorRunsInAWindowAndEditsArePrinted)
   EXPECT_NE(out.find("Edit: automate 4 "), std::string::npos) << out;
   EXPECT_NE(out.find("Edit: end 4"), std::string::npos) << out;
   EXPECT_NE(out.find("Editor: closed after"), std::string::npos) << out;
+
+  EXPECT_NE(out.find("Processed: 352800 frames in 690 blocks of up to 512, float replacing, with the settings left in the editor"),
+            std::string::npos)
+    << out;
+  EXPECT_NE(out.find("Output: " + output + " (2 channels)"), std::string::npos) << out;
+  SF_INFO info = {};
+  SNDFILE* f = sf_open(output.c_str(), SFM_READ, &info);
+  ASSERT_NE(f, nullptr) << "no output written";
+  sf_close(f);
+  EXPECT_EQ(info.frames, 352800);
+  std::ifstream in(state, std::ios::binary);
+  const std::string chunk((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(chunk.size(), 136u) << "no state saved";
+  double attack = 0.0;
+  memcpy(&attack, chunk.data() + 8 + 4 * sizeof(double), sizeof(attack));
+  EXPECT_GT(attack, 20.0) << "the state holds the Attack the drag raised";
+  std::remove(output.c_str());
+  std::remove(state.c_str());
 }
 
 TEST(KvVstHostEditor, NoDisplayOrNoEditorFailsClearly)
