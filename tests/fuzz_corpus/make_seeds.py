@@ -285,7 +285,7 @@ def editor_seeds():
 # ----- fuzz_kestrovane_vst_host_sequences -----
 # op % 12: 0 rate [table index], 1 block size [u16], 2 suspend/resume [on], 3 arrangement [which]
 # [inputs][outputs], 4 program [b], 5 setParameter [index + 2][value index], 6 chunk [b], 7 effOpen,
-# 8-11 process [call | 4 in place][u16 frames] and the audio: [noise seed] then per channel
+# 8-11 process [call | 4 in place | 8 suspended and resumed first][u16 frames] and the audio: [noise seed] then per channel
 # [level index << 4 | kind][frequency] (kinds: 0 silence, 1 sine, 3 noise, 4 constant, 5 clicks,
 # 6 subnormal, 7 wild).
 
@@ -372,7 +372,7 @@ def vst_host_seeds():
 # 3 render callback [bus][mode], 4 connection [bus][source][source bus][channels - 1][rate index],
 # 5 MaximumFramesPerSlice [u16], 6 bypass [on], 7 Reset, 8 class info [b], 9 parameter [id][value index],
 # 10 preset [index + 2], 11 sample rate [rate index], 12-15 render [how][u16 frames][buffers][no memory]
-# and the audio as for the VST host sequences.
+# and the audio as for the VST host sequences. The first byte: 1 the unit as hosts set it up, 0 as opened.
 
 AH_RATES = [0, 8000, 11025, 16000, 22050, 32000, 44100, 48000, 88200, 96000, 176400, 192000, 352800, 384000]
 IN_SCOPE, OUT_SCOPE, GLOBAL_SCOPE = 0, 1, 2
@@ -425,8 +425,9 @@ def ah_rate(hz):
     return bytes([11, AH_RATES.index(hz)])
 
 
-def ah_render(frames=512, buffers=2, fast=False, bus=0, time=NEXT, short=False, no_memory=0, audio=None):
-    how = (1 if fast else 0) | (bus << 1) | (time << 2) | (16 if short else 0)
+def ah_render(frames=512, buffers=2, fast=False, bus=0, time=NEXT, short=False, no_memory=0, audio=None,
+              reset_first=False):
+    how = (1 if fast else 0) | (bus << 1) | (time << 2) | (16 if short else 0) | (32 if reset_first else 0)
     return bytes([12, how]) + u16(frames) + bytes([buffers, no_memory]) + vh_audio(audio or STEREO)
 
 
@@ -484,6 +485,9 @@ def au_host_seeds():
                                        ah_format(IN_SCOPE, 4) + ah_format(IN_SCOPE, 2, element=1) +
                                        ah_format(IN_SCOPE, 2, lpcm=False) + ah_init() + ah_render() + ah_reset() +
                                        ah_render())
+    s = {name: b"\x00" + seq for name, seq in s.items()}
+    s["from_a_hosts_set_up"] = (b"\x01" + ah_render() + ah_render(frames=100) + ah_feed(0, NO_FEED) +
+                                ah_render(reset_first=True) + ah_format(OUT_SCOPE, 1) + ah_render(buffers=1))
     return s
 
 

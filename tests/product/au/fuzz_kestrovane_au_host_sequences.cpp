@@ -30,8 +30,11 @@
 //            9 parameter [id b % 18][value: b < 200 from a table, else a float]
 //           10 preset [b]   11 sample rate [as for formats]
 //           12-15 render [how: bit 0 fast procedure, bit 1 bus 1, bits 2-3 time (next, the
-//              same, NaN, not valid), bit 4 one buffer short][u16 frames % 8193][buffers b % 6]
-//              [no memory: a bit per buffer], then the audio (hostseq::ReadHostAudio, four channels)
+//              same, NaN, not valid), bit 4 one buffer short, bit 5 Reset first][u16 frames % 8193]
+//              [buffers b % 6][no memory: a bit per buffer], then the audio (hostseq::ReadHostAudio,
+//              four channels)
+// The first byte chooses how the unit starts: bit 0 set, as hosts set a unit up (512 frames, two
+// channels in and out, the host's render callback on the main bus, initialised); else as opened.
 
 #include <cmath>
 #include <cstdint>
@@ -330,6 +333,7 @@ public:
     {
       mUnit.reset(new Unit);
       mPlug = mUnit->plug;
+      if (mIn.Byte() & 1) HostSetUp();
       for (int i = 0; i < kMaxOps && !mIn.Empty(); ++i) Op(mIn.Byte());
       mReference.reset();
       mUnit.reset();
@@ -342,6 +346,15 @@ public:
   }
 
 private:
+  void HostSetUp()
+  {
+    mUnit->Set(kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Global, 0, (UInt32)512);
+    mUnit->Format(kAudioUnitScope_Input, 0, 2, 44100.0);
+    mUnit->SetFeed(0, Feed::kWrites);
+    mUnit->Format(kAudioUnitScope_Output, 0, 2, 44100.0);
+    AudioUnitInitialize(mUnit->unit);
+  }
+
   void Reset()
   {
     mReference.reset();
@@ -554,6 +567,12 @@ private:
   {
     RenderCall call;
     const uint8_t how = mIn.Byte();
+    if (how & 32)
+    {
+      // The host resets the unit first, as at a new start of its transport.
+      AudioUnitReset(mUnit->unit, kAudioUnitScope_Global, 0);
+      Reset();
+    }
     call.fast = how & 1;
     call.bus = (how >> 1) & 1;
     call.nFrames = mIn.U16() % (kMaxFrames + 1);

@@ -21,8 +21,9 @@
 //            5 setParameter [index: b % 20 - 2][value: b < 200 from a table, else a float]
 //            6 chunk [b: b % 4: get program, get bank, set the last got (bit 2: as a bank),
 //              set it with one byte changed [u16 position][byte] (bit 2: as a bank)]
-//            7 effOpen   8-11 process [call: b % 3 accumulate, replacing, double; bit 2 in place]
-//              [u16 frames % 8193] then the audio (hostseq::ReadHostAudio, four channels)
+//            7 effOpen   8-11 process [call: (b & 3) % 3 accumulate, replacing, double; bit 2 in
+//              place; bit 3 suspended and resumed first][u16 frames % 8193] then the audio
+//              (hostseq::ReadHostAudio, four channels)
 
 #include <cmath>
 #include <cstdint>
@@ -291,8 +292,15 @@ private:
   void ProcessOp()
   {
     const uint8_t how = mIn.Byte();
-    const ECall call = (ECall)(how % 3);
+    const ECall call = (ECall)((how & 3) % 3);
     const bool inPlace = how & 4;
+    if (how & 8)
+    {
+      // The host stops and starts again first, as at a new start of its transport.
+      Dispatch(effMainsChanged, 0, 0);
+      Dispatch(effMainsChanged, 0, 1);
+      Reset();
+    }
     const int nFrames = mIn.U16() % (kMaxFrames + 1);
     const HostAudio audio = hostseq::ReadHostAudio(mIn, 4, nFrames, mFrame);
     mFrame += (uint64_t)nFrames;
