@@ -121,6 +121,9 @@ void Kestrovane::ProcessDoubleReplacing(double** inputs, double** outputs, int n
   }
   else if (stereo) ProcessFrames<true>(inputs, outputs, nFrames);
   else ProcessFrames<false>(inputs, outputs, nFrames);
+  // A mono input feeding a stereo output is heard on both sides: the right output carries the
+  // mono result rather than what its buffer held before.
+  if (!stereo && outputs[1] != outputs[0]) memcpy(outputs[1], outputs[0], (size_t)nFrames * sizeof(double));
   PublishMeters();
   ShowMeters();
 }

@@ -282,7 +282,218 @@ def editor_seeds():
     return s
 
 
+# ----- fuzz_kestrovane_vst_host_sequences -----
+# op % 12: 0 rate [table index], 1 block size [u16], 2 suspend/resume [on], 3 arrangement [which]
+# [inputs][outputs], 4 program [b], 5 setParameter [index + 2][value index], 6 chunk [b], 7 effOpen,
+# 8-11 process [call | 4 in place | 8 suspended and resumed first][u16 frames] and the audio: [noise seed] then per channel
+# [level index << 4 | kind][frequency] (kinds: 0 silence, 1 sine, 3 noise, 4 constant, 5 clicks,
+# 6 subnormal, 7 wild).
+
+VH_RATES = [8000, 11025, 16000, 22050, 32000, 44100, 48000, 88200, 96000, 176400, 192000, 352800, 384000]
+VH_VALUES = {0.0: 0, 1.0: 1, 0.5: 2, 0.25: 3, 0.75: 4, 0.1: 5, -0.5: 6, 1.5: 7, 1e30: 8, -1e30: 9,
+             "nan": 10, "inf": 11, "-inf": 12, "denorm": 13}
+ACCUMULATE, REPLACING, DOUBLE = 0, 1, 2
+
+
+def vh_rate(hz):
+    return bytes([0, VH_RATES.index(hz)])
+
+
+def vh_block(n):
+    return bytes([1]) + u16(n)
+
+
+def vh_mains(on):
+    return bytes([2, 1 if on else 0])
+
+
+def vh_arrange(n_in=None, n_out=None):
+    which = (1 if n_in is not None else 0) | (2 if n_out is not None else 0)
+    return bytes([3, which, (n_in or 0) & 0xFF, (n_out or 0) & 0xFF])
+
+
+def vh_program(p):
+    return bytes([4, p])
+
+
+def vh_param(idx, value):
+    return bytes([5, idx + 2, VH_VALUES[value]])
+
+
+def vh_audio(channels, seed=1):
+    """channels: four (kind, level index, frequency byte)."""
+    return bytes([seed]) + b"".join(bytes([(lvl << 4) | kind, freq]) for kind, lvl, freq in channels)
+
+
+STEREO = [(1, 5, 20), (1, 4, 33), (0, 0, 0), (0, 0, 0)]     # two sines, sidechain silent
+SIDECHAIN = [(1, 5, 20), (3, 4, 0), (5, 7, 0), (1, 6, 90)]  # a sine, noise, clicks on the side
+
+
+def vh_process(call, frames, audio=None, in_place=False):
+    return bytes([8, call | (4 if in_place else 0)]) + u16(frames) + vh_audio(audio or STEREO)
+
+
+def vst_host_seeds():
+    s = {}
+    start = vh_rate(44100) + vh_block(512) + vh_program(2)
+    # A stereo track turned mono; suspend and resume; every call.
+    s["mono_after_stereo"] = (start + b"".join(vh_process(c, 512) for c in (REPLACING, REPLACING, DOUBLE)) +
+                              vh_arrange(1, 2) + vh_process(REPLACING, 512) + vh_mains(False) + vh_mains(True) +
+                              vh_process(REPLACING, 512) + vh_process(DOUBLE, 512) + vh_process(ACCUMULATE, 512))
+    s["mono_reset_then_arranged"] = (start + vh_process(DOUBLE, 300) + vh_mains(False) + vh_arrange(1, None) +
+                                     vh_process(DOUBLE, 300) + vh_process(REPLACING, 300))
+    s["suspend_resume_sounds_new"] = (start + vh_process(REPLACING, 4096) + vh_mains(False) + vh_mains(True) +
+                                      b"".join(vh_process(REPLACING, n) for n in (512, 1, 333, 512)))
+    s["rates_and_blocks"] = b"".join(vh_rate(r) + vh_block(b) + vh_process(REPLACING, f) for r, b, f in (
+        (8000, 64, 64), (16000, 0, 100), (22050, 8192, 8192), (32000, 1, 7), (48000, 4096, 5000),
+        (96000, 512, 0), (192000, 256, 256), (384000, 128, 129)))
+    s["odd_parameters"] = (start + b"".join(vh_param(i, v) for i, v in (
+        (0, "nan"), (1, 1e30), (2, -1e30), (3, "inf"), (9, "-inf"), (13, 1.5), (15, -0.5), (-1, 0.5), (17, 0.5),
+        (8, "denorm"))) + vh_process(REPLACING, 512) + vh_mains(False) + vh_process(DOUBLE, 512))
+    s["oversampled_sidechain"] = (start + vh_arrange(4, 2) + vh_param(13, 1.0) + vh_param(14, 1.0) + vh_param(0, 0.25) +
+                                  vh_mains(False) + vh_mains(True) + vh_process(REPLACING, 1024, SIDECHAIN) +
+                                  vh_process(DOUBLE, 1024, SIDECHAIN))
+    s["chunks"] = (start + bytes([6, 0]) + vh_param(0, 0.1) + bytes([6, 2]) + bytes([6, 1]) + bytes([6, 6]) +
+                   bytes([6, 3]) + u16(20) + b"\x7f" + vh_process(REPLACING, 256) + vh_mains(False) + vh_process(REPLACING, 256))
+    s["in_place"] = (start + vh_process(REPLACING, 512, in_place=True) + vh_process(DOUBLE, 512, in_place=True) +
+                     vh_process(ACCUMULATE, 512, in_place=True) + vh_mains(False) + vh_process(REPLACING, 512, in_place=True))
+    s["wild_audio_then_reset"] = (start + vh_process(REPLACING, 512, [(7, 0, 0), (7, 2, 0), (0, 0, 0), (0, 0, 0)]) +
+                                  vh_process(REPLACING, 512) + vh_mains(False) + vh_process(REPLACING, 512))
+    s["subnormal_audio"] = (start + vh_param(13, 1.0) + vh_process(DOUBLE, 2048, [(6, 0, 0)] * 4) +
+                            vh_process(REPLACING, 2048, [(6, 0, 0)] * 4))
+    s["no_outputs_and_odd_arrangements"] = (start + vh_arrange(0, 0) + vh_process(REPLACING, 64) + vh_arrange(-1, 7) +
+                                            vh_process(REPLACING, 64) + vh_arrange(3, 1) + vh_process(DOUBLE, 64) +
+                                            bytes([7]) + vh_process(REPLACING, 64))
+    return s
+
+
+# ----- fuzz_kestrovane_au_host_sequences -----
+# op % 16: 0 Initialize, 1 Uninitialize, 2 format [scope + 3 x element][channels][rate index][kind],
+# 3 render callback [bus][mode], 4 connection [bus][source][source bus][channels - 1][rate index],
+# 5 MaximumFramesPerSlice [u16], 6 bypass [on], 7 Reset, 8 class info [b], 9 parameter [id][value index],
+# 10 preset [index + 2], 11 sample rate [rate index], 12-15 render [how][u16 frames][buffers][no memory]
+# and the audio as for the VST host sequences. The first byte: 1 the unit as hosts set it up, 0 as opened.
+
+AH_RATES = [0, 8000, 11025, 16000, 22050, 32000, 44100, 48000, 88200, 96000, 176400, 192000, 352800, 384000]
+IN_SCOPE, OUT_SCOPE, GLOBAL_SCOPE = 0, 1, 2
+NO_FEED, WRITES, LENDS, FAILS = 0, 1, 2, 3
+NO_SOURCE, FAST_SOURCE, ENTRY_SOURCE, UNREADABLE_SOURCE = 0, 1, 2, 3
+NEXT, SAME, NAN_TIME, NO_TIME = 0, 1, 2, 3
+
+
+def ah_init():
+    return bytes([0])
+
+
+def ah_uninit():
+    return bytes([1])
+
+
+def ah_format(scope, channels, element=0, rate=0, lpcm=True):
+    return bytes([2, scope + 3 * element, channels, AH_RATES.index(rate), 0 if lpcm else 7])
+
+
+def ah_feed(bus, mode):
+    return bytes([3, bus, mode])
+
+
+def ah_connect(bus, kind, source_bus=0, channels=2, rate=44100):
+    return bytes([4, bus, kind, source_bus, channels - 1, AH_RATES.index(rate)])
+
+
+def ah_max_frames(n):
+    return bytes([5]) + u16(n)
+
+
+def ah_bypass(on):
+    return bytes([6, 1 if on else 0])
+
+
+def ah_reset():
+    return bytes([7])
+
+
+def ah_param(pid, value_index):
+    return bytes([9, pid, value_index])
+
+
+def ah_preset(p):
+    return bytes([10, p + 2])
+
+
+def ah_rate(hz):
+    return bytes([11, AH_RATES.index(hz)])
+
+
+def ah_render(frames=512, buffers=2, fast=False, bus=0, time=NEXT, short=False, no_memory=0, audio=None,
+              reset_first=False):
+    how = (1 if fast else 0) | (bus << 1) | (time << 2) | (16 if short else 0) | (32 if reset_first else 0)
+    return bytes([12, how]) + u16(frames) + bytes([buffers, no_memory]) + vh_audio(audio or STEREO)
+
+
+def ah_start(n_in=2, n_out=2, frames=512):
+    """A host's set-up: block size, formats, the host's callback on the main bus, initialised."""
+    return (ah_max_frames(frames) + ah_format(IN_SCOPE, n_in) + ah_feed(0, WRITES) + ah_format(OUT_SCOPE, n_out) +
+            ah_init() + ah_preset(2) + ah_reset())
+
+
+def au_host_seeds():
+    s = {}
+    stereo = ah_render() + ah_render() + ah_render()
+    # A stereo track turned mono in each way a host takes input channel 1 away.
+    s["mono_by_null_callback"] = (ah_start() + stereo + ah_feed(0, NO_FEED) + ah_render() + ah_reset() +
+                                  ah_render() + ah_render())
+    s["mono_by_refused_connection"] = (ah_start() + stereo + ah_connect(0, UNREADABLE_SOURCE) + ah_render() +
+                                       ah_reset() + ah_render() + ah_render())
+    s["mono_by_fewer_inputs"] = (ah_start() + stereo + ah_uninit() + ah_format(IN_SCOPE, 1) + ah_init() + ah_render() +
+                                 ah_reset() + ah_render() + ah_render())
+    # The output format changed while initialised: 2 to 1 and back, 1 to 2.
+    s["output_2_to_1_to_2_initialised"] = (ah_start() + ah_render() + ah_render() + ah_format(OUT_SCOPE, 1) +
+                                           ah_render(buffers=1) + ah_render(buffers=1) + ah_format(OUT_SCOPE, 2) +
+                                           ah_render() + ah_reset() + ah_render())
+    s["output_1_to_2_initialised"] = (ah_start(2, 1) + ah_render(buffers=1) + ah_render(buffers=1) +
+                                      ah_format(OUT_SCOPE, 2) + ah_render() + ah_render() + ah_reset() + ah_render())
+    s["buffer_counts_change"] = (ah_start() + ah_render(buffers=1) + ah_render(buffers=2) + ah_render(buffers=5) +
+                                 ah_render(buffers=0) + ah_render(buffers=3, no_memory=5) + ah_render(buffers=2))
+    # Bypassed: checks, pulls, passes through; buffers without memory; back to processing.
+    s["bypass"] = (ah_start() + ah_render() + ah_bypass(True) + ah_render() + ah_render(no_memory=3) +
+                   ah_render(time=NO_TIME) + ah_render(frames=600) + ah_render(fast=True) + ah_bypass(False) +
+                   ah_render() + ah_render())
+    s["bypass_mono"] = (ah_start() + ah_uninit() + ah_format(IN_SCOPE, 1) + ah_init() + ah_bypass(True) + ah_render() +
+                        ah_bypass(False) + ah_render())
+    s["sources_fast_and_entry_only"] = (ah_max_frames(512) + ah_connect(0, FAST_SOURCE, 0) +
+                                        ah_connect(1, ENTRY_SOURCE, 1) + ah_format(OUT_SCOPE, 2) + ah_init() +
+                                        ah_param(14, 1) + ah_reset() + ah_render() + ah_render(time=SAME) +
+                                        ah_render(fast=True) + ah_connect(1, NO_SOURCE) + ah_render())
+    s["source_at_another_rate"] = (ah_start() + ah_render() + ah_connect(0, FAST_SOURCE, 2, 1, 96000) + ah_render() +
+                                   ah_render())
+    s["lent_input_memory"] = (ah_start() + ah_feed(0, LENDS) + ah_reset() + ah_render() + ah_render(time=SAME) +
+                              ah_render() + ah_feed(1, LENDS) + ah_param(14, 1) + ah_render())
+    s["failing_callback"] = (ah_start() + ah_render() + ah_feed(0, FAILS) + ah_render() + ah_render(time=SAME) +
+                             ah_feed(0, WRITES) + ah_render(time=SAME) + ah_render())
+    s["rates_and_max_frames"] = (ah_start() + ah_rate(8000) + ah_render() + ah_rate(384000) + ah_render() +
+                                 ah_max_frames(8192) + ah_render(frames=8192) + ah_max_frames(0) + ah_max_frames(64) +
+                                 ah_render(frames=65) + ah_render(frames=64) + ah_format(OUT_SCOPE, 2, rate=22050) +
+                                 ah_render(frames=64))
+    s["class_info_and_parameters"] = (ah_start() + bytes([8, 0]) + ah_param(0, 2) + ah_param(13, 1) + ah_param(9, 13) +
+                                      ah_param(1, 8) + ah_render() + bytes([8, 1]) + ah_reset() + ah_render() +
+                                      bytes([8, 2]) + u16(7) + b"\xff" + ah_render())
+    s["times_and_fast_procedure"] = (ah_start() + ah_render(fast=True) + ah_render(time=SAME, fast=True) +
+                                     ah_render(time=NAN_TIME) + ah_render(time=NAN_TIME, frames=100) +
+                                     ah_render(bus=1) + ah_render(short=True) + ah_render())
+    s["formats_refused_and_global"] = (ah_start() + ah_uninit() + ah_format(OUT_SCOPE, 3) + ah_format(GLOBAL_SCOPE, 2) +
+                                       ah_format(IN_SCOPE, 4) + ah_format(IN_SCOPE, 2, element=1) +
+                                       ah_format(IN_SCOPE, 2, lpcm=False) + ah_init() + ah_render() + ah_reset() +
+                                       ah_render())
+    s = {name: b"\x00" + seq for name, seq in s.items()}
+    s["from_a_hosts_set_up"] = (b"\x01" + ah_render() + ah_render(frames=100) + ah_feed(0, NO_FEED) +
+                                ah_render(reset_first=True) + ah_format(OUT_SCOPE, 1) + ah_render(buffers=1))
+    return s
+
+
 if __name__ == "__main__":
     write("fuzz_kestrovane_au_properties", au_seeds())
     write("fuzz_kestrovane_vst_dispatcher", vst_seeds())
     write("fuzz_kestrovane_editor_events", editor_seeds())
+    write("fuzz_kestrovane_vst_host_sequences", vst_host_seeds())
+    write("fuzz_kestrovane_au_host_sequences", au_host_seeds())

@@ -319,15 +319,27 @@ TEST(KestrovaneProcess, SidechainRouting)
   EXPECT_LT(monoKey(false), -10.0);
 }
 
-TEST(KestrovaneProcess, MonoWritesOnlyTheFirstOutput)
+// A mono input feeding a stereo output is heard on both sides: the right output carries the mono
+// result, in every form of the processing (the staged one, the sample-by-sample one for ramps and
+// feedback, the one for silence at rest).
+TEST(KestrovaneProcess, MonoFeedsBothOutputs)
 {
-  KestrovaneHarness h;
-  h.Connect(1, false);
-  h.Run(1000, Program, 512, 7.0);
-  for (double v : h.out[1]) ASSERT_EQ(v, 7.0);
-  bool wrote = false;
-  for (double v : h.out[0]) wrote = wrote || v != 7.0;
-  EXPECT_TRUE(wrote);
+  const std::initializer_list<std::pair<int, double>> settings[] = {
+    {}, { { K::kTopology, K::kFeedback } }, { { K::kOversample, 1 }, { K::kThreshold, -20.0 } }
+  };
+  for (const auto& s : settings)
+  {
+    KestrovaneHarness h;
+    h.Connect(1, false);
+    h.Configure(s);
+    h.Run(1000, Program, 512, 7.0);
+    h.RunDc(1000, 0.0);
+    h.Configure({ { K::kThreshold, -30.0 } }, false);  // ramps
+    h.Run(1000, Program, 512, 7.0);
+    ASSERT_EQ(h.out[1], h.out[0]) << s.size() << " settings";
+    EXPECT_NE(std::count(h.out[0].begin(), h.out[0].end(), 0.0), (long)h.out[0].size()) << s.size() << " settings";
+    EXPECT_EQ(std::count(h.out[0].begin(), h.out[0].end(), 7.0), 0) << s.size() << " settings";
+  }
 }
 
 TEST(KestrovaneProcess, MeterValuesAtTheBlockEnd)

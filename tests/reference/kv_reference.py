@@ -567,7 +567,7 @@ def main():
                                               'true' if ramped else 'false', len(settings),
                                               ', '.join('{ %d, %s }' % (i, num(v)) for i, v in settings)))
         w('    { %s },' % ', '.join(num(ol[p]) for p in picks))
-        w('    { %s },' % ', '.join(num(orr[p] if stereo else 0.0) for p in picks))
+        w('    { %s },' % ', '.join(num(orr[p] if stereo else ol[p]) for p in picks))  # mono: both sides
         w('    { %s }, %s },' % (', '.join(num(v) for v in mdl.meters()), num(mdl.gr_db)))
     w('};')
     w('}  // namespace ref')

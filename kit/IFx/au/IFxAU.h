@@ -172,7 +172,8 @@ private:
                                  const AudioTimeStamp* timeStamp, UInt32 outputBusNumber, UInt32 nFrames,
                                  AudioBufferList* ioData);
   OSStatus PullInputs(const AudioTimeStamp* timeStamp, UInt32 nFrames);
-  void ConnectOutput(BusChannels* pOutBus, AudioBufferList* ioData, UInt32 nFrames);
+  int ConnectOutput(BusChannels* pOutBus, AudioBufferList* ioData, UInt32 nFrames);
+  static void SilenceUnconnectedOutputs(AudioBufferList* ioData, int nConnected, UInt32 nFrames);
   bool ResizeScratch(int blockSize);
   void InvalidateInputs() { mLastRenderSampleTime.store(std::numeric_limits<double>::quiet_NaN(), std::memory_order_relaxed); }
 

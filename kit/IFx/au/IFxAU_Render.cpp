@@ -198,6 +198,8 @@ ComponentResult IFxAU::SetStreamFormat(AudioUnitScope scope, AudioUnitElement el
     pBus->mNHostChannels = (int)nChannels;
     if (pASBD->mSampleRate != 0.0) SetSampleRateChecked(pASBD->mSampleRate);
   }
+  // An output bus is connected to the host's buffers again at its next render.
+  if (scope != kAudioUnitScope_Input) pBus->mConnected = false;
   AssessInputConnections();
   return accepted ? (ComponentResult)noErr : (ComponentResult)kAudioUnitErr_InvalidProperty;
 }
@@ -312,46 +314,49 @@ OSStatus IFxAU::PullInputs(const AudioTimeStamp* timeStamp, UInt32 nFrames)
   return noErr;
 }
 
-void IFxAU::ConnectOutput(BusChannels* pOutBus, AudioBufferList* ioData, UInt32 nFrames)
+// Connects the bus's core channels to exactly the buffers of this render: the first n of them,
+// n the smaller of the bus's host channel count and the list's buffer count, take the host's
+// buffers (or, for a buffer without memory, the unit's own); the bus's other core channels are
+// left without a host buffer. Done on every render, so that no core channel keeps a buffer the
+// host handed over in an earlier call, whatever formats and buffer counts came between. Returns n:
+// the buffers from n on are the ones no core channel writes.
+int IFxAU::ConnectOutput(BusChannels* pOutBus, AudioBufferList* ioData, UInt32 nFrames)
 {
   const UInt32 nBuffers = ioData->mNumberBuffers;
   const int first = pOutBus->mPlugChannelStartIdx;
-  if (!pOutBus->mConnected || pOutBus->mNHostChannels != (int)nBuffers)
-  {
-    const UInt32 nConnected = std::min((UInt32)pOutBus->mNHostChannels, nBuffers);
-    const int n = (int)std::min<UInt32>(nConnected, (UInt32)NOutChannels());
-    SetOutputChannelConnections(first, n, true);
-    SetOutputChannelConnections(first + n, std::max(pOutBus->mNPlugChannels - n, 0), false);
-    pOutBus->mConnected = true;
-  }
-
   const int nOut = NOutChannels();
+  const int nPlug = std::max(0, std::min(pOutBus->mNPlugChannels, nOut - first));
+  // An unset host count (-1) compares as the largest unsigned number: the buffer count decides.
+  const int n = (int)std::min({ (UInt32)pOutBus->mNHostChannels, nBuffers, (UInt32)nPlug });
+  SetOutputChannelConnections(first, n, true);
+  SetOutputChannelConnections(first + n, nPlug - n, false);
+  pOutBus->mConnected = true;
+
   float* pSpare = mOutScratchBuf.Get() + (size_t)nOut * nFrames;
-  bool spareUsed = false;
   for (UInt32 l = 0; l < nBuffers; ++l)
   {
     AudioBuffer& b = ioData->mBuffers[l];
     const int ch = first + (int)l;
-    if (ch >= nOut)
-    {
-      // No core channel behind this buffer: it is left as it is, or given silent memory.
-      if (!b.mData)
-      {
-        b.mData = pSpare;
-        b.mDataByteSize = nFrames * (UInt32)sizeof(float);
-        spareUsed = true;
-      }
-      continue;
-    }
     if (!b.mData)
     {
-      b.mData = mOutScratchBuf.Get() + (size_t)ch * nFrames;
+      // Memory of the unit's own: the channel's output scratch, or beyond the core's channels a
+      // spare channel they share.
+      b.mData = ch < nOut ? mOutScratchBuf.Get() + (size_t)ch * nFrames : pSpare;
       b.mDataByteSize = nFrames * (UInt32)sizeof(float);
     }
+    if ((int)l >= n) continue;
     float* pData = (float*)b.mData;
     AttachOutputBuffers(ch, 1, &pData);
   }
-  if (spareUsed) memset(pSpare, 0, (size_t)nFrames * sizeof(float));
+  return n;
+}
+
+// The buffers of the list that no core channel wrote in this render hear silence: a render that
+// answers success has written every buffer the host passed.
+void IFxAU::SilenceUnconnectedOutputs(AudioBufferList* ioData, int nConnected, UInt32 nFrames)
+{
+  for (UInt32 l = (UInt32)nConnected; l < ioData->mNumberBuffers; ++l)
+    memset(ioData->mBuffers[l].mData, 0, (size_t)nFrames * sizeof(float));
 }
 
 OSStatus IFxAU::RenderProc(void* plug, AudioUnitRenderActionFlags* /*ioActionFlags*/, const AudioTimeStamp* timeStamp,
@@ -359,7 +364,6 @@ OSStatus IFxAU::RenderProc(void* plug, AudioUnitRenderActionFlags* /*ioActionFla
 {
   IFxAU* _this = (IFxAU*)plug;
   if (!_this) return kAudioUnitErr_InvalidPropertyValue;
-  if (_this->mBypassed.load(std::memory_order_relaxed)) return noErr;
 
   if (!timeStamp || !(timeStamp->mFlags & kAudioTimeStampSampleTimeValid) ||
       outputBusNumber >= (UInt32)_this->mOutBuses.GetSize() || nFrames > (UInt32)_this->GetBlockSize() || !ioData)
@@ -400,8 +404,12 @@ OSStatus IFxAU::RenderProc(void* plug, AudioUnitRenderActionFlags* /*ioActionFla
 
   if (r == noErr)
   {
-    _this->ConnectOutput(_this->mOutBuses.Get((int)outputBusNumber), ioData, nFrames);
-    _this->ProcessBuffers((float)0.0f, (int)nFrames);
+    const int nConnected = _this->ConnectOutput(_this->mOutBuses.Get((int)outputBusNumber), ioData, nFrames);
+    // Bypassed, the unit renders as ever (the same checks, the inputs pulled, the notifications
+    // sent) but hands its input to the output unprocessed.
+    if (_this->mBypassed.load(std::memory_order_relaxed)) _this->PassBuffersThrough((float)0.0f, (int)nFrames);
+    else _this->ProcessBuffers((float)0.0f, (int)nFrames);
+    _this->SilenceUnconnectedOutputs(ioData, nConnected, nFrames);
     SendRenderNotifies(pNotifies, kAudioUnitRenderAction_PostRender, timeStamp, outputBusNumber, nFrames, ioData);
   }
   _this->mRenderNotifyReaders.fetch_sub(1);

@@ -375,6 +375,27 @@ void IFxBase::ProcessBuffersAccumulating(float /*sampleType*/, int nFrames)
   ProcessChunks(nFrames, kOutputFloatAccumulate);
 }
 
+void IFxBase::PassBuffersThrough(float /*sampleType*/, int nFrames)
+{
+  ProcessChunks(nFrames, kOutputFloatReplace, true);
+}
+
+// Each output carries its own input; an output whose input is not connected carries the first
+// input, so that a mono input is heard on every output (and silence when nothing is connected,
+// whose scratch reads zeros). The processing's state is left as it is.
+void IFxBase::PassThrough(int nFrames)
+{
+  double** inputs = mInData.Get();
+  double** outputs = mOutData.Get();
+  const int nIn = NInChannels(), nOut = NOutChannels();
+  for (int i = 0; i < nOut; ++i)
+  {
+    const int src = (i < nIn && IsInChannelConnected(i)) ? i : 0;
+    if (src >= nIn) memset(outputs[i], 0, (size_t)nFrames * sizeof(double));
+    else if (outputs[i] != inputs[src]) memmove(outputs[i], inputs[src], (size_t)nFrames * sizeof(double));
+  }
+}
+
 // Points every slot at the memory of the sub-block starting at offset: host doubles directly,
 // everything else at the channel's scratch. Float inputs are converted into the scratch here.
 void IFxBase::PointSlotsAt(int offset)
@@ -394,7 +415,7 @@ void IFxBase::PointSlotsAt(int offset)
   }
 }
 
-void IFxBase::ProcessChunks(int nFrames, int outputMode)
+void IFxBase::ProcessChunks(int nFrames, int outputMode, bool bypassed)
 {
   if (nFrames <= 0) return;
   const int nIn = NInChannels(), nOut = NOutChannels();
@@ -423,7 +444,8 @@ void IFxBase::ProcessChunks(int nFrames, int outputMode)
       ConvertToDouble(*pIn->mSrc, pIn->mHostFloat + offset, n);
     }
 
-    ProcessDoubleReplacing(mInData.Get(), mOutData.Get(), n);
+    if (bypassed) PassThrough(n);
+    else ProcessDoubleReplacing(mInData.Get(), mOutData.Get(), n);
 
     if (outputMode == kOutputDouble) continue;
     for (int i = 0; i < nOut; ++i)

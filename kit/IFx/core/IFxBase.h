@@ -117,6 +117,8 @@ public:
   void ProcessBuffers(double sampleType, int nFrames);
   void ProcessBuffers(float sampleType, int nFrames);
   void ProcessBuffersAccumulating(float sampleType, int nFrames);
+  // A bypassed block: the inputs reach the outputs as they came, unprocessed (see PassThrough).
+  void PassBuffersThrough(float sampleType, int nFrames);
   void LimitToStereoIO();
 
   // ----- Presets -----
@@ -212,8 +214,9 @@ protected:
   }
 
 private:
-  void ProcessChunks(int nFrames, int outputMode);
+  void ProcessChunks(int nFrames, int outputMode, bool bypassed = false);
   void PointSlotsAt(int offset);
+  void PassThrough(int nFrames);
 
   KIT_PtrList<ChannelIO> mChannelIO;
   char mEffectName[128] = {};

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -347,5 +350,265 @@ TEST_F(KestrovaneAUTest, FormatTrialKeepsTheHostsInputAndNeverLeavesBuffersUnwri
     for (int c = 0; c < 2; ++c)
       for (size_t s = 0; s < out.channels[(size_t)c].size(); ++s)
         ASSERT_EQ(out.channels[(size_t)c][s], want.channels[(size_t)c][s]) << (int)kind << " " << c << " " << s;
+  }
+}
+
+namespace
+{
+// A host's session with one unit at the level of its calls. Input channel c of bus b carries a sine,
+// frame t: 0.5 sin(0.011 (2b + c + 1) t), from a render callback. Every render gets host buffers
+// made afresh and filled with a sentinel, the sample time moving on by the block.
+constexpr float kSentinel = 7.0f;
+constexpr UInt32 kBlock = 256;
+
+float Sine(int channel, double t)
+{
+  return (float)(0.5 * std::sin(0.011 * (channel + 1) * t));
+}
+
+OSStatus SineCallback(void*, AudioUnitRenderActionFlags*, const AudioTimeStamp* ts, UInt32 bus, UInt32 nFrames,
+                      AudioBufferList* io)
+{
+  for (UInt32 b = 0; b < io->mNumberBuffers; ++b)
+    for (UInt32 i = 0; i < nFrames; ++i) ((float*)io->mBuffers[b].mData)[i] = Sine((int)(2 * bus + b), ts->mSampleTime + i);
+  return noErr;
+}
+
+struct Session
+{
+  explicit Session(Component component) : unit(OpenComponent(component)) {}
+  ~Session() { CloseComponent(unit); }
+
+  OSStatus Format(AudioUnitScope scope, UInt32 nChannels)
+  {
+    const AudioStreamBasicDescription f = kvau::FloatFormat(44100.0, nChannels);
+    return AudioUnitSetProperty(unit, kAudioUnitProperty_StreamFormat, scope, 0, &f, sizeof(f));
+  }
+  OSStatus Feed(AURenderCallback proc)
+  {
+    const AURenderCallbackStruct cb = { proc, nullptr };
+    return AudioUnitSetProperty(unit, kAudioUnitProperty_SetRenderCallback, kAudioUnitScope_Input, 0, &cb, sizeof(cb));
+  }
+  // Fed with the sines, nIn and nOut channels, initialised, compressing ("2Buss - General").
+  void Start(UInt32 nIn, UInt32 nOut)
+  {
+    const UInt32 frames = kBlock;
+    const AUPreset preset = { 2, nullptr };
+    ASSERT_EQ(AudioUnitSetProperty(unit, kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Global, 0, &frames, sizeof(frames)), noErr);
+    ASSERT_EQ(Format(kAudioUnitScope_Input, nIn), noErr);
+    ASSERT_EQ(Feed(SineCallback), noErr);
+    ASSERT_EQ(Format(kAudioUnitScope_Output, nOut), noErr);
+    ASSERT_EQ(AudioUnitInitialize(unit), noErr);
+    ASSERT_EQ(AudioUnitSetProperty(unit, kAudioUnitProperty_CurrentPreset, kAudioUnitScope_Global, 0, &preset, sizeof(preset)), noErr);
+    ASSERT_EQ(AudioUnitReset(unit, kAudioUnitScope_Global, 0), noErr);
+  }
+
+  struct Block
+  {
+    OSStatus result;
+    std::vector<std::vector<float>> out;  // what each host buffer holds afterwards
+    double time;                          // the block's first frame
+    bool earlierTouched;                  // a buffer of the render before was written
+  };
+  // One render into nBuffers fresh buffers (without memory where asked). The previous render's
+  // buffers stay, filled with the sentinel again, to show whether this render wrote through them.
+  Block Render(UInt32 nBuffers, bool withMemory = true, bool validTime = true)
+  {
+    Block block = { noErr, {}, time, false };
+    std::vector<std::unique_ptr<float[]>> memory;
+    std::vector<unsigned char> listBytes(sizeof(AudioBufferList) + nBuffers * sizeof(AudioBuffer));
+    AudioBufferList* list = (AudioBufferList*)listBytes.data();
+    list->mNumberBuffers = nBuffers;
+    for (UInt32 b = 0; b < nBuffers; ++b)
+    {
+      memory.emplace_back(new float[kBlock]);
+      std::fill(memory.back().get(), memory.back().get() + kBlock, kSentinel);
+      list->mBuffers[b] = { 1, kBlock * 4, withMemory ? memory.back().get() : nullptr };
+    }
+    AudioTimeStamp ts = {};
+    ts.mSampleTime = time;
+    ts.mFlags = validTime ? (UInt32)kAudioTimeStampSampleTimeValid : 0u;
+    AudioUnitRenderActionFlags flags = 0;
+    block.result = AudioUnitRender(unit, &flags, &ts, 0, kBlock, list);
+    for (UInt32 b = 0; b < nBuffers; ++b)
+    {
+      const float* p = (const float*)list->mBuffers[b].mData;
+      block.out.emplace_back(p, p ? p + kBlock : p);
+    }
+    for (const auto& earlier : earlierMemory)
+      block.earlierTouched = block.earlierTouched || std::count(earlier.get(), earlier.get() + kBlock, kSentinel) != kBlock;
+    for (const auto& m : memory) std::fill(m.get(), m.get() + kBlock, kSentinel);
+    earlierMemory = std::move(memory);
+    if (block.result == noErr) time += kBlock;
+    return block;
+  }
+
+  AudioUnit unit;
+  double time = 0.0;
+  std::vector<std::unique_ptr<float[]>> earlierMemory;
+};
+
+// Every sample of the buffer was written: none holds the sentinel.
+bool Written(const std::vector<float>& buffer)
+{
+  return !buffer.empty() && std::find(buffer.begin(), buffer.end(), kSentinel) == buffer.end();
+}
+
+// A source unit whose format cannot be read: a connection to it is refused.
+ComponentResult UnreadableSourceEntry(ComponentParameters* cp, void*)
+{
+  switch (cp->what)
+  {
+    case kComponentOpenSelect:
+    case kComponentCloseSelect: return noErr;
+    default: return kAudioUnitErr_InvalidProperty;
+  }
+}
+}  // namespace
+
+// A stereo track that turns mono: after stereo blocks, input channel 1 loses its source in each way
+// a host takes it away. Every block from then on carries the mono result on both outputs, not the
+// right channel of the last stereo block.
+TEST_F(KestrovaneAUTest, AMonoInputIsHeardOnEveryConnectedOutput)
+{
+  const ComponentDescription sourceDesc = { kAudioUnitType_Generator, 0x556E7264 /* 'Unrd' */, 0x546D6672, 0, 0 };
+  Component sourceComponent = RegisterComponent(&sourceDesc, UnreadableSourceEntry, 0, "Test: unreadable source");
+  AudioUnit source = OpenComponent(sourceComponent);
+  ASSERT_NE(source, nullptr);
+  struct Way
+  {
+    const char* what;
+    std::function<void(Session&)> apply;
+    bool silent;  // no input is left at all
+  } ways[] = {
+    { "the render callback set to null", [](Session& s) { ASSERT_EQ(s.Feed(nullptr), noErr); }, true },
+    { "a connection the unit refuses",
+      [&](Session& s) {
+        const AudioUnitConnection conn = { source, 0, 0 };
+        ASSERT_EQ(AudioUnitSetProperty(s.unit, kAudioUnitProperty_MakeConnection, kAudioUnitScope_Input, 0, &conn, sizeof(conn)),
+                  kAudioUnitErr_InvalidProperty);
+      },
+      true },
+    { "one input channel",
+      [](Session& s) {
+        ASSERT_EQ(AudioUnitUninitialize(s.unit), noErr);
+        ASSERT_EQ(s.Format(kAudioUnitScope_Input, 1), noErr);
+        ASSERT_EQ(AudioUnitInitialize(s.unit), noErr);
+      },
+      false },
+  };
+  // Each way on an instance of its own; a failure ends only its way.
+  const auto check = [&](const Way& way) {
+    SCOPED_TRACE(way.what);
+    Session s(mComponent);
+    s.Start(2, 2);
+    std::vector<float> lastRight;
+    for (int b = 0; b < 8; ++b)
+    {
+      const Session::Block block = s.Render(2);
+      ASSERT_EQ(block.result, noErr);
+      lastRight = block.out[1];
+    }
+    way.apply(s);
+    for (int b = 0; b < 8; ++b)
+    {
+      const Session::Block block = s.Render(2);
+      ASSERT_EQ(block.result, noErr);
+      ASSERT_TRUE(Written(block.out[0])) << "block " << b;
+      ASSERT_FALSE(block.earlierTouched) << "block " << b;
+      ASSERT_TRUE(block.out[1] == block.out[0]) << "block " << b << ": the right output is not the mono result";
+      ASSERT_TRUE(block.out[1] != lastRight) << "block " << b << ": the right output replays the last stereo block";
+      ASSERT_TRUE(way.silent || block.out[0] != std::vector<float>(kBlock, 0.0f)) << "block " << b;
+    }
+  };
+  for (const Way& way : ways) check(way);
+  CloseComponent(source);
+  UnregisterComponent(sourceComponent);
+}
+
+// The output format changed while the unit is initialised, from two channels to one and from one
+// to two: every render writes all the buffers the host passes in that call and no others (the
+// previous call's buffers are freed by then), and the audio is that of a unit that had two outputs
+// throughout.
+TEST_F(KestrovaneAUTest, AnOutputFormatChangedWhileInitialisedWritesExactlyThisRendersBuffers)
+{
+  const auto check = [&](UInt32 before) {
+    const UInt32 after = 3 - before;
+    SCOPED_TRACE(testing::Message() << before << " to " << after << " output channels");
+    Session s(mComponent), reference(mComponent);
+    s.Start(2, before);
+    reference.Start(2, 2);
+    for (int b = 0; b < 12; ++b)
+    {
+      if (b == 4)
+      {
+        ASSERT_EQ(s.Format(kAudioUnitScope_Output, after), noErr);
+      }
+      const UInt32 nBuffers = b < 4 ? before : after;
+      const Session::Block block = s.Render(nBuffers);
+      const Session::Block want = reference.Render(2);
+      ASSERT_EQ(block.result, noErr) << "block " << b;
+      ASSERT_FALSE(block.earlierTouched) << "block " << b << " wrote into the buffers of the render before";
+      for (UInt32 c = 0; c < nBuffers; ++c)
+      {
+        ASSERT_TRUE(Written(block.out[c])) << "block " << b << ", buffer " << c << " left unwritten";
+        ASSERT_TRUE(block.out[c] == want.out[c]) << "block " << b << ", buffer " << c << " differs";
+      }
+    }
+  };
+  for (UInt32 before : { 2u, 1u }) check(before);
+}
+
+// Bypassed, the unit still renders as a unit does: the same checks, its input pulled and the
+// render notifications sent, and its output is its input as it came (in buffers of its own where
+// the host gives none). A mono input reaches both outputs. Once it is no longer bypassed, it
+// processes again.
+TEST_F(KestrovaneAUTest, BypassPassesTheInputThroughUnprocessed)
+{
+  static int s_notified = 0;
+  const AURenderCallback notify = [](void*, AudioUnitRenderActionFlags*, const AudioTimeStamp*, UInt32, UInt32,
+                                     AudioBufferList*) -> OSStatus {
+    ++s_notified;
+    return noErr;
+  };
+  for (UInt32 nIn : { 2u, 1u })
+  {
+    SCOPED_TRACE(testing::Message() << nIn << " input channels");
+    Session s(mComponent);
+    s.Start(2, 2);
+    if (nIn == 1)
+    {
+      // As a host makes a track mono: its output format it leaves to the unit.
+      ASSERT_EQ(AudioUnitUninitialize(s.unit), noErr);
+      ASSERT_EQ(s.Format(kAudioUnitScope_Input, 1), noErr);
+      ASSERT_EQ(AudioUnitInitialize(s.unit), noErr);
+    }
+    ASSERT_EQ(AudioUnitAddRenderNotify(s.unit, notify, nullptr), noErr);
+    const UInt32 on = 1, off = 0;
+    ASSERT_EQ(AudioUnitSetProperty(s.unit, kAudioUnitProperty_BypassEffect, kAudioUnitScope_Global, 0, &on, sizeof(on)), noErr);
+
+    s_notified = 0;
+    const Session::Block refused = s.Render(2, true, false);
+    EXPECT_EQ(refused.result, kAudioUnitErr_InvalidPropertyValue);
+    EXPECT_EQ(refused.out[0], std::vector<float>(kBlock, kSentinel));
+    EXPECT_EQ(s_notified, 0);
+
+    for (bool withMemory : { true, false })
+    {
+      s_notified = 0;
+      const Session::Block block = s.Render(2, withMemory);
+      ASSERT_EQ(block.result, noErr);
+      EXPECT_EQ(s_notified, 2) << "before and after";
+      for (int c = 0; c < 2; ++c)
+        for (UInt32 i = 0; i < kBlock; ++i)
+          ASSERT_EQ(block.out[(size_t)c][i], Sine(nIn == 2 ? c : 0, block.time + i)) << c << " " << i << (withMemory ? "" : ", no memory");
+    }
+
+    ASSERT_EQ(AudioUnitSetProperty(s.unit, kAudioUnitProperty_BypassEffect, kAudioUnitScope_Global, 0, &off, sizeof(off)), noErr);
+    const Session::Block processed = s.Render(2);
+    ASSERT_EQ(processed.result, noErr);
+    std::vector<float> input(kBlock);
+    for (UInt32 i = 0; i < kBlock; ++i) input[i] = Sine(0, processed.time + i);
+    EXPECT_NE(processed.out[0], input) << "processed again";
   }
 }

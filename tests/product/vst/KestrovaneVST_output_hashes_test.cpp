@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -74,8 +75,11 @@ class OutputHashes : public ::testing::Test
 protected:
   void SetUp() override { ASSERT_TRUE(mModule.Loaded()) << mModule.Error(); }
 
-  // The hash of the two outputs of one case, run in blocks as a host runs it.
-  std::string Run(int program, int topology, int oversample, ELayout layout, ECall call)
+  // The hash of the two outputs of one case, run in blocks as a host runs it. Mono is one input
+  // and, unless asked otherwise, one output: the host's second output buffer is left as it was.
+  // The double call's samples, both outputs block after block, go to *samples when given.
+  std::string Run(int program, int topology, int oversample, ELayout layout, ECall call, int monoOutputs = 1,
+                  std::vector<double>* samples = nullptr)
   {
     AEffect* e = mModule.Create(FakeVstHost::Callback);
     if (!e) return "no effect";
@@ -83,10 +87,12 @@ protected:
     e->dispatcher(e, effOpen, 0, 0, nullptr, 0.0f);
     e->dispatcher(e, effSetSampleRate, 0, 0, nullptr, 48000.0f);
     e->dispatcher(e, effSetBlockSize, 0, kBlock, nullptr, 0.0f);
-    VstSpeakerArrangement arr;
+    VstSpeakerArrangement arr, outArr;
     memset(&arr, 0, sizeof(arr));
+    memset(&outArr, 0, sizeof(outArr));
     arr.numChannels = layout == kMono ? 1 : layout == kStereo ? 2 : 4;
-    e->dispatcher(e, effSetSpeakerArrangement, 0, (VstIntPtr)&arr, nullptr, 0.0f);
+    outArr.numChannels = layout == kMono ? monoOutputs : 2;
+    e->dispatcher(e, effSetSpeakerArrangement, 0, (VstIntPtr)&arr, &outArr, 0.0f);
     e->dispatcher(e, effMainsChanged, 0, 1, nullptr, 0.0f);
     e->dispatcher(e, effSetProgram, 0, program, nullptr, 0.0f);
     if (topology >= 0) e->setParameter(e, Kestrovane::kTopology, (float)topology);
@@ -111,6 +117,8 @@ protected:
         double* outs[2] = { dout[0].data(), dout[1].data() };
         e->processDoubleReplacing(e, dinp, outs, kBlock);
         for (auto& o : dout) hash.Add(o.data(), o.size());
+        if (samples)
+          for (auto& o : dout) samples->insert(samples->end(), o.begin(), o.end());
       }
       else
       {
@@ -137,6 +145,20 @@ TEST_F(OutputHashes, EveryCaseMatchesTheCommittedTable)
 {
   // "program topology oversample layout call" -> hash; -1 leaves the program's own setting.
   std::vector<std::pair<std::string, std::string>> got;
+  // A mono input with both outputs connected: the left output is the one of the table's mono
+  // case (one output), and the right output carries it too.
+  auto monoProgram = [&](int p) {
+    std::vector<double> both, one;
+    Run(p, -1, -1, kMono, kDouble, 2, &both);
+    Run(p, -1, -1, kMono, kDouble, 1, &one);
+    for (size_t b = 0; b < both.size(); b += 2 * kBlock)
+    {
+      ASSERT_TRUE(std::equal(both.begin() + (long)b, both.begin() + (long)b + kBlock, one.begin() + (long)b))
+        << "program " << p << ", block " << b / (2 * kBlock) << ": the left output differs";
+      ASSERT_TRUE(std::equal(both.begin() + (long)b, both.begin() + (long)b + kBlock, both.begin() + (long)b + kBlock))
+        << "program " << p << ", block " << b / (2 * kBlock) << ": the right output is not the mono result";
+    }
+  };
   auto add = [&](int p, int t, int o, ELayout l, ECall c) {
     std::ostringstream key;
     key << p << " " << t << " " << o << " " << kLayoutNames[l] << " " << kCallNames[c];
@@ -148,6 +170,7 @@ TEST_F(OutputHashes, EveryCaseMatchesTheCommittedTable)
       for (int o : { 0, 1 }) add(p, t, o, kSidechain, kDouble);
     add(p, -1, -1, kStereo, kFloat);
     add(p, -1, -1, kMono, kDouble);
+    monoProgram(p);
     add(p, -1, -1, kSidechain, kAccumulate);
     add(p, -1, 1, kStereo, kFloat);
   }

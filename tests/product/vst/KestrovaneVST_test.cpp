@@ -469,3 +469,73 @@ TEST_F(KestrovaneVSTTest, FiniteBlocksGiveFiniteOutputAtFullDrive)
       }
     }
 }
+
+// A host that turns a stereo track mono: after stereo blocks, a speaker arrangement of one input
+// and two outputs. Every block from then on carries the mono result on both outputs, in every
+// process call, also after the host switches the plug-in off and on; neither output replays what
+// a stereo block left behind.
+TEST_F(KestrovaneVSTTest, AMonoInputIsHeardOnEveryConnectedOutput)
+{
+  const int block = 64, nFrames = 40 * block;
+  Signal in(nFrames);
+  enum ECall { kReplacing, kAccumulating, kDouble };
+  for (ECall call : { kReplacing, kAccumulating, kDouble })
+  {
+    SCOPED_TRACE(testing::Message() << "call " << call);
+    AEffect* e = Open();
+    SetCompressing(e);
+    const auto process = [&](int pos, bool mono) {
+      // Fresh host buffers, the same pattern on both sides, so that equal outputs stay equal.
+      std::vector<std::vector<float>> fin(4), fout(2, std::vector<float>(block));
+      std::vector<std::vector<double>> din(4), dout(2, std::vector<double>(block, -7.0));
+      for (int c = 0; c < 4; ++c)
+      {
+        fin[(size_t)c].assign(in.f[(size_t)c].begin() + pos, in.f[(size_t)c].begin() + pos + block);
+        din[(size_t)c].assign(in.d[(size_t)c].begin() + pos, in.d[(size_t)c].begin() + pos + block);
+      }
+      for (auto& o : fout)
+        for (int s = 0; s < block; ++s) o[(size_t)s] = call == kAccumulating ? 0.125f * (float)(s % 5) : -7.0f;
+      // Mono: the host hands over as many input buffers as it has channels, its one channel.
+      const int nIn = mono ? 1 : 4;
+      std::vector<float*> fins = Pointers(fin), fouts = Pointers(fout);
+      std::vector<double*> dins = Pointers(din), douts = Pointers(dout);
+      fins.resize((size_t)nIn);
+      dins.resize((size_t)nIn);
+      std::vector<std::vector<double>> got(2);
+      if (call == kDouble)
+      {
+        e->processDoubleReplacing(e, dins.data(), douts.data(), block);
+        got = dout;
+      }
+      else
+      {
+        if (call == kReplacing) e->processReplacing(e, fins.data(), fouts.data(), block);
+        else e->process(e, fins.data(), fouts.data(), block);
+        for (int c = 0; c < 2; ++c) got[(size_t)c].assign(fout[(size_t)c].begin(), fout[(size_t)c].end());
+      }
+      return got;
+    };
+
+    std::vector<std::vector<double>> lastStereo;
+    for (int pos = 0; pos < 10 * block; pos += block) lastStereo = process(pos, false);
+    ASSERT_NE(lastStereo[0], lastStereo[1]) << "a stereo signal";
+
+    VstSpeakerArrangement monoIn, stereoOut;
+    memset(&monoIn, 0, sizeof(monoIn));
+    memset(&stereoOut, 0, sizeof(stereoOut));
+    monoIn.numChannels = 1;
+    stereoOut.numChannels = 2;
+    ASSERT_EQ(Dispatch(e, effSetSpeakerArrangement, 0, (VstIntPtr)&monoIn, &stereoOut), 1);
+    for (int pos = 10 * block; pos < nFrames; pos += block)
+    {
+      if (pos == 20 * block)
+      {
+        Dispatch(e, effMainsChanged, 0, 0);
+        Dispatch(e, effMainsChanged, 0, 1);
+      }
+      const std::vector<std::vector<double>> got = process(pos, true);
+      ASSERT_EQ(got[1], got[0]) << "frame " << pos;
+      ASSERT_NE(got[1], lastStereo[1]) << "frame " << pos;
+    }
+  }
+}

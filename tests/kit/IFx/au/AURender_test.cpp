@@ -223,22 +223,28 @@ TEST_F(AURender, RenderErrors)
   }
   EXPECT_EQ(flags, 0u);  // the host's flags are never touched
 
-  // Bypassed: success before any check, buffers untouched, no pull.
+  // Bypassed, the same checks: nothing pulled, nothing written.
   ASSERT_EQ(Set<UInt32>(kAudioUnitProperty_BypassEffect, 0, 0, 1), noErr);
   const int calls = src.mCalls;
   out.mData.assign(out.mData.size(), 7.0f);
-  EXPECT_EQ(AudioUnitRender(mUnit, &flags, &noTime, 5, 99999, out.mList), noErr);
+  EXPECT_EQ(AudioUnitRender(mUnit, &flags, &noTime, 0, 64, out.mList), kAudioUnitErr_InvalidPropertyValue);
+  EXPECT_EQ(AudioUnitRender(mUnit, &flags, &ts, 5, 64, out.mList), kAudioUnitErr_InvalidPropertyValue);
+  EXPECT_EQ(AudioUnitRender(mUnit, &flags, &ts, 0, 99999, out.mList), kAudioUnitErr_InvalidPropertyValue);
   EXPECT_EQ(src.mCalls, calls);
   EXPECT_EQ(out.Out(0)[0], 7.0f);
 
-  // An upstream error comes back unchanged, and the next render of that time pulls again.
-  Set<UInt32>(kAudioUnitProperty_BypassEffect, 0, 0, 0);
+  // An upstream error comes back unchanged, bypassed or not, and the next render of that time
+  // pulls again.
   src.mResult = -1234;
+  ts.mSampleTime = 4000;
+  EXPECT_EQ(AudioUnitRender(mUnit, &flags, &ts, 0, 64, out.mList), -1234);
+  EXPECT_EQ(out.Out(0)[0], 7.0f);
+  Set<UInt32>(kAudioUnitProperty_BypassEffect, 0, 0, 0);
   ts.mSampleTime = 5000;
   EXPECT_EQ(AudioUnitRender(mUnit, &flags, &ts, 0, 64, out.mList), -1234);
   src.mResult = noErr;
   EXPECT_EQ(AudioUnitRender(mUnit, &flags, &ts, 0, 64, out.mList), noErr);
-  EXPECT_EQ(src.mCalls, calls + 2);
+  EXPECT_EQ(src.mCalls, calls + 3);
 
   TestAUPlug::sConfig.channelIO = "1-1";
   Open();
@@ -256,15 +262,60 @@ TEST_F(AURender, NullOutputMemoryPointsAtTheScratchAndFewerHostChannelsConnectFe
   EXPECT_EQ(out.Out(1), mPlug->GetOutputScratch() + 48);
   EXPECT_EQ(out.Out(1)[5], 1005.0f);
 
-  // Output format of 1 channel, host list of 2 buffers: one core output connected.
+  // Output format of 1 channel, host list of 2 buffers: one core output connected, and the
+  // buffer no core output feeds hears silence, also one without memory (the scratch behind it
+  // holds the last render's channel 1).
   ASSERT_EQ(SetFormat(kAudioUnitScope_Output, 0, 1), noErr);
-  HostBuffers two(2, 48);
-  two.mData.assign(two.mData.size(), -1.0f);
-  ASSERT_EQ(Render(two.mList, 48, 48.0), noErr);
-  EXPECT_TRUE(mPlug->IsOutChannelConnected(0));
-  EXPECT_FALSE(mPlug->IsOutChannelConnected(1));
-  EXPECT_EQ(two.Out(0)[3], 3.0f);
-  EXPECT_EQ(two.Out(1)[3], -1.0f);
+  for (bool withMemory : { true, false })
+  {
+    HostBuffers two(2, 48, withMemory);
+    two.mData.assign(two.mData.size(), -1.0f);
+    ASSERT_EQ(Render(two.mList, 48, withMemory ? 48.0 : 96.0), noErr);
+    EXPECT_TRUE(mPlug->IsOutChannelConnected(0));
+    EXPECT_FALSE(mPlug->IsOutChannelConnected(1));
+    EXPECT_EQ(two.Out(0)[3], 3.0f);
+    for (int i = 0; i < 48; ++i) ASSERT_EQ(two.Out(1)[i], 0.0f) << i << (withMemory ? "" : ", without memory");
+  }
+}
+
+// Bypassed, the input reaches the output as it came: each output its own input, a mono input
+// both outputs, none silence; the unit's own memory where the host gives none.
+TEST_F(AURender, BypassedTheInputReachesTheOutputUnprocessed)
+{
+  struct Case
+  {
+    const char* what;
+    int nInputChannels;  // on bus 0, fed by the ramp; 0: no source
+    bool withMemory;
+    float want[2];       // frame 3 of outputs 0 and 1
+  } cases[] = {
+    { "stereo", 2, true, { 3.5f, 1003.5f } },
+    { "stereo, unit's memory", 2, false, { 3.5f, 1003.5f } },
+    { "mono", 1, true, { 3.5f, 3.5f } },
+    { "no input", 0, true, { 0.0f, 0.0f } },
+  };
+  for (const Case& c : cases)
+  {
+    Open();
+    RampSource src;
+    src.mBase = 0.5f;
+    if (c.nInputChannels)
+    {
+      ASSERT_EQ(SetFormat(kAudioUnitScope_Input, 0, (UInt32)c.nInputChannels), noErr);
+      ASSERT_EQ(SetInputCallback(0, RampSource::Callback, &src), noErr);
+    }
+    ASSERT_EQ(Set<UInt32>(kAudioUnitProperty_BypassEffect, 0, 0, 1), noErr);
+    mPlug->mLog.clear();
+    HostBuffers out(2, 32, c.withMemory);
+    out.mData.assign(out.mData.size(), 7.0f);
+    ASSERT_EQ(Render(out.mList, 32), noErr) << c.what;
+    for (int ch = 0; ch < 2; ++ch)
+    {
+      ASSERT_NE(out.Out(ch), nullptr) << c.what;
+      EXPECT_EQ(out.Out(ch)[3], c.want[ch]) << c.what << ", output " << ch;
+    }
+    EXPECT_EQ(src.mCalls, c.nInputChannels ? 1 : 0) << c.what;
+  }
 }
 
 TEST_F(AURender, HostChannelsBeyondTheCoreAreNeverTouched)
