@@ -26,12 +26,14 @@ public:
     pthread_mutex_lock(&m_mutex);
     m_lockcnt = 0;
     m_ownerthread.store(self, std::memory_order_relaxed);
+    ++t_held;
   }
 
   void Leave()
   {
     if (--m_lockcnt < 0)
     {
+      --t_held;
       m_ownerthread.store(kNoOwner, std::memory_order_relaxed);
       pthread_mutex_unlock(&m_mutex);
     }
@@ -40,12 +42,17 @@ public:
   // How many extra times the owner has entered; -1 when nobody holds it.
   int LockCount() const { return m_lockcnt; }
 
+  // How many of these mutexes the calling thread holds, each counted once however often it was
+  // entered. The editor's paint, timers and window events run only where this is 0.
+  static int HeldByThisThread() { return t_held; }
+
 private:
   pthread_mutex_t m_mutex;
   int m_lockcnt = -1;
   // glibc thread ids are descriptor addresses, never 0, so 0 stands for "none".
   static constexpr pthread_t kNoOwner = 0;
   std::atomic<pthread_t> m_ownerthread{kNoOwner};
+  static inline thread_local int t_held = 0;
 };
 
 class KIT_MutexScope

@@ -150,6 +150,7 @@ IRECT GetControlRect(EventRef pEvent, int w, int h)
 
 void IGraphicsCarbon::CarbonTimerHandler(EventLoopTimerRef, void* pGraphicsCarbon)
 {
+  IGraphicsMac::EditorUnlocked("Carbon timer");
   IGraphicsCarbon* _this = (IGraphicsCarbon*)pGraphicsCarbon;
   IRECT r;
   if (!_this->mGraphicsMac->IsDirty(&r)) return;
@@ -168,6 +169,7 @@ void IGraphicsCarbon::CarbonTimerHandler(EventLoopTimerRef, void* pGraphicsCarbo
 
 OSStatus IGraphicsCarbon::CarbonEventHandler(EventHandlerCallRef pHandlerCall, EventRef pEvent, void* pGraphicsCarbon)
 {
+  IGraphicsMac::EditorUnlocked("Carbon event");
   IGraphicsCarbon* _this = (IGraphicsCarbon*)pGraphicsCarbon;
   switch (GetEventClass(pEvent))
   {
