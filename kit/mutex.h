@@ -1,5 +1,5 @@
 #pragma once
-// The system's one lock: a recursive mutex over a plain POSIX mutex.
+// The system's one lock: a recursive mutex over a POSIX mutex with priority inheritance.
 
 #include <pthread.h>
 #include <atomic>
@@ -7,7 +7,18 @@
 class KIT_Mutex
 {
 public:
-  KIT_Mutex() { pthread_mutex_init(&m_mutex, nullptr); }
+  KIT_Mutex()
+  {
+    // With priority inheritance a real-time audio thread that waits for the mutex lends its
+    // priority to the holder, which a busy machine could otherwise keep from running for
+    // milliseconds (a host's GUI thread setting a parameter, say). Where the system offers none,
+    // a plain mutex.
+    pthread_mutexattr_t attr;
+    pthread_mutexattr_init(&attr);
+    if (pthread_mutexattr_setprotocol(&attr, PTHREAD_PRIO_INHERIT) != 0 || pthread_mutex_init(&m_mutex, &attr) != 0)
+      pthread_mutex_init(&m_mutex, nullptr);
+    pthread_mutexattr_destroy(&attr);
+  }
   ~KIT_Mutex() { pthread_mutex_destroy(&m_mutex); }
 
   KIT_Mutex(const KIT_Mutex&) = delete;

@@ -11,10 +11,14 @@
 //   longest_wait_ms                      the longest lock wait
 //   late_blocks                          blocks whose processing ended after their period
 //   blocks, paints                       blocks processed; views the editors painted
+//   real_time                            1 when the audio thread got a real-time priority
 // Goal: with the editors open, no wait over one block period, and no more late blocks than with
 // them closed (late blocks also come from the machine's load: compare the cases of one run).
 
 #include <benchmark/benchmark.h>
+
+#include <pthread.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
@@ -86,10 +90,21 @@ struct AudioReport
 {
   long blocks = 0, late = 0, waitsOverHalfMs = 0, waitsOverBlock = 0;
   double longestWaitMs = 0.0;
+  bool realTime = false;
 };
+
+// Hosts run their audio thread at a real-time priority where the system lets them, so that a
+// late block means the plug-in made it wait rather than the scheduler; true when it got one.
+bool MakeRealTime()
+{
+  sched_param param = {};
+  param.sched_priority = 70;
+  return pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;
+}
 
 void RunAudio(const std::vector<Instance*>& instances, std::atomic<bool>* pDone, AudioReport* pReport)
 {
+  pReport->realTime = MakeRealTime();
   std::vector<float> in(kBlock), out(kBlock);
   float* ins[4] = { in.data(), in.data(), in.data(), in.data() };
   float* outs[2] = { out.data(), out.data() };
@@ -174,6 +189,7 @@ void BM_AudioAgainstEditor(benchmark::State& state)
     state.counters["waits_over_block"] = (double)report.waitsOverBlock;
     state.counters["longest_wait_ms"] = report.longestWaitMs;
     state.counters["paints"] = (double)AppKitTestKit::Paints().size();
+    state.counters["real_time"] = report.realTime ? 1.0 : 0.0;
     for (Instance* inst : instances) delete inst;
     for (xcb_window_t f : frames) x.Destroy(f);
   }
