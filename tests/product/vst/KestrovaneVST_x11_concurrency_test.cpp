@@ -8,6 +8,27 @@
 
 #include "KestrovaneX11Fixture.h"
 
+namespace
+{
+// The host's audio thread: blocks of `frames` of a tone whose level rises over 400 blocks and
+// starts again (the meters move), processed one after the other until `stop`.
+std::thread ProcessUntil(AEffect* e, int frames, const std::atomic<bool>& stop)
+{
+  return std::thread([e, frames, &stop] {
+    std::vector<float> in((size_t)frames), out((size_t)frames);
+    float* ins[4] = { in.data(), in.data(), in.data(), in.data() };
+    float* outs[2] = { out.data(), out.data() };
+    for (int b = 0; !stop.load(); ++b)
+    {
+      const double level = 0.1 + 0.8 * (b % 400) / 400.0;
+      for (int i = 0; i < frames; ++i) in[(size_t)i] = (float)(level * std::sin((b * frames + i) * 0.03));
+      e->processReplacing(e, ins, outs, frames);
+      std::this_thread::yield();
+    }
+  });
+}
+}  // namespace
+
 TEST_F(KestrovaneX11Test, AudioAutomationAndTheEditorTogether)
 {
   Dispatch(mEffect, effSetSampleRate, 0, 0, nullptr, 48000.0f);
@@ -15,16 +36,7 @@ TEST_F(KestrovaneX11Test, AudioAutomationAndTheEditorTogether)
   Dispatch(mEffect, effMainsChanged, 0, 1);
   ASSERT_TRUE(Open());
   std::atomic<bool> stop{ false };
-  std::thread audio([&] {
-    std::vector<float> in(256), out(256);
-    float* ins[4] = { in.data(), in.data(), in.data(), in.data() };
-    float* outs[2] = { out.data(), out.data() };
-    for (int b = 0; !stop.load(); ++b)
-    {
-      for (int i = 0; i < 256; ++i) in[(size_t)i] = 0.6f * (float)std::sin((b * 256 + i) * 0.03);
-      mEffect->processReplacing(mEffect, ins, outs, 256);
-    }
-  });
+  std::thread audio = ProcessUntil(mEffect, 256, stop);
   std::thread automation([&] {
     for (int i = 0; !stop.load(); ++i)
     {
@@ -55,18 +67,7 @@ TEST_F(KestrovaneX11Test, EditorOpenAndClosedAgainWhileProcessing)
   Dispatch(mEffect, effSetBlockSize, 0, 64);
   Dispatch(mEffect, effMainsChanged, 0, 1);
   std::atomic<bool> stop{ false };
-  std::thread audio([&] {
-    std::vector<float> in(64), out(64);
-    float* ins[4] = { in.data(), in.data(), in.data(), in.data() };
-    float* outs[2] = { out.data(), out.data() };
-    for (int b = 0; !stop.load(); ++b)
-    {
-      const double level = 0.1 + 0.8 * (b % 400) / 400.0;
-      for (int i = 0; i < 64; ++i) in[(size_t)i] = (float)(level * std::sin((b * 64 + i) * 0.05));
-      mEffect->processReplacing(mEffect, ins, outs, 64);
-      std::this_thread::yield();
-    }
-  });
+  std::thread audio = ProcessUntil(mEffect, 64, stop);
   std::thread automation([&] {
     for (int i = 0; !stop.load(); ++i)
     {
