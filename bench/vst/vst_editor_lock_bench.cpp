@@ -14,6 +14,7 @@
 //   real_time                            1 when the audio thread got a real-time priority
 // Goal: with the editors open, no wait over one block period, and no more late blocks than with
 // them closed (late blocks also come from the machine's load: compare the cases of one run).
+// Each case plays 10 s of audio; --benchmark_repetitions=3 or more gives medians to compare.
 
 #include <benchmark/benchmark.h>
 
