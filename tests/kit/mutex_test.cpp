@@ -89,3 +89,25 @@ TEST(KitMutex, NullScopeDoesNothing)
   EXPECT_TRUE(otherEntered);
   EXPECT_EQ(m.LockCount(), -1);
 }
+
+// What the editor asks before it paints: the mutexes this thread holds, each once however often
+// entered, none once every one is left, and never those another thread holds.
+TEST(KitMutex, HeldByThisThreadCountsTheCallersMutexes)
+{
+  KIT_Mutex a, b;
+  EXPECT_EQ(KIT_Mutex::HeldByThisThread(), 0);
+  a.Enter();
+  a.Enter();
+  EXPECT_EQ(KIT_Mutex::HeldByThisThread(), 1);
+  b.Enter();
+  EXPECT_EQ(KIT_Mutex::HeldByThisThread(), 2);
+  int seenByOther = -1;
+  std::thread other([&] { seenByOther = KIT_Mutex::HeldByThisThread(); });
+  other.join();
+  EXPECT_EQ(seenByOther, 0);
+  b.Leave();
+  a.Leave();
+  EXPECT_EQ(KIT_Mutex::HeldByThisThread(), 1);
+  a.Leave();
+  EXPECT_EQ(KIT_Mutex::HeldByThisThread(), 0);
+}

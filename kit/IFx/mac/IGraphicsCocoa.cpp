@@ -72,6 +72,7 @@ void IGraphicsCocoa_v1002::getMouseXY(NSEvent* pEvent, int* pX, int* pY)
 
 bool IGraphicsCocoa_v1002::getMouseEvent(NSEvent* pEvent, int* pX, int* pY, IMouseMod* pMod)
 {
+  IGraphicsMac::EditorUnlocked("Cocoa mouse event");
   if (!mGraphics || !pEvent) return false;
   getMouseXY(pEvent, pX, pY);
   *pMod = GetCocoaMouseMod(pEvent->modifierFlags());
@@ -80,6 +81,7 @@ bool IGraphicsCocoa_v1002::getMouseEvent(NSEvent* pEvent, int* pX, int* pY, IMou
 
 void IGraphicsCocoa_v1002::onTimer(id pTimer)
 {
+  IGraphicsMac::EditorUnlocked("Cocoa timer");
   if (pTimer != mTimer || !mGraphics) return;
   IRECT r;
   if (!mGraphics->IsDirty(&r)) return;
@@ -89,6 +91,7 @@ void IGraphicsCocoa_v1002::onTimer(id pTimer)
 
 void IGraphicsCocoa_v1002::drawRect(NSRect rect)
 {
+  IGraphicsMac::EditorUnlocked("Cocoa paint");
   if (!mGraphics) return;
   const int h = mGraphics->Height();
   const int x = EditorCoord(rect.origin.x), y = EditorCoord(rect.origin.y);

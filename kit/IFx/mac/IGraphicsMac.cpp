@@ -8,10 +8,13 @@
 #include <Cocoa/Cocoa.h>
 #include <CoreServices/CoreServices.h>
 
+#include <atomic>
+
 #include "IFxDebug.h"
 #include "IGraphicsCarbon.h"
 #include "IGraphicsCocoa.h"
 #include "gdi-draw.h"
+#include "mutex.h"
 #include "pix_bitmap.h"
 
 IGraphicsMac::IGraphicsMac(IFxBase* pPlug, int w, int h, int refreshFPS) : IGraphicsPix(pPlug, w, h, refreshFPS)
@@ -110,7 +113,24 @@ void IGraphicsMac::CloseHost()
 void IGraphicsMac::OnHostIdle()
 {
   // A host that runs no loop of ours turns it here: pending input, due timers, the paint.
-  if (WindowIsOpen()) CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0, false);
+  if (WindowIsOpen() && EditorUnlocked("run loop")) CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0, false);
+}
+
+namespace
+{
+std::atomic<IGraphicsMac::LockedEditorHandler> sLockedEditorHandler{ nullptr };
+}  // namespace
+
+void IGraphicsMac::SetLockedEditorHandler(LockedEditorHandler handler)
+{
+  sLockedEditorHandler.store(handler);
+}
+
+bool IGraphicsMac::EditorUnlocked(const char* entry)
+{
+  if (KIT_Mutex::HeldByThisThread() == 0) return true;
+  if (LockedEditorHandler handler = sLockedEditorHandler.load()) handler(entry);
+  return false;
 }
 
 bool IGraphicsMac::WindowIsOpen()

@@ -48,6 +48,8 @@ public:
   void* OpenCarbonWindow(void* pWindow, void* pControl);
   // Ends a gesture held open by a press (once), then closes the view or pane.
   void CloseWindow() override;
+  // Turns the run loop once: pending window events, due timers, the paint. Not while the thread
+  // holds a lock of ours (a host calling in from inside such a call): the next idle paints.
   void OnHostIdle() override;
   void* GetWindow() override;
 
@@ -69,6 +71,15 @@ public:
   // The reverse-domain identifier of the plug-in bundle, through which images and paths are found.
   void SetBundleID(const char* bundleID) { mBundleID.Set(bundleID); }
   const char* GetBundleID() const { return mBundleID.Get(); }
+
+  // The editor's own work on the GUI thread (the paint, the timers, the window events and the
+  // run loop that carries them) never runs while that thread holds a lock of ours, or the audio
+  // thread would wait for the editor. Each of those entries asks EditorUnlocked, which answers
+  // whether the thread holds none and, when it holds one, tells the handler set here with the
+  // entry's name. Tests set a handler that fails; the plug-ins set none.
+  typedef void (*LockedEditorHandler)(const char* entry);
+  static void SetLockedEditorHandler(LockedEditorHandler handler);
+  static bool EditorUnlocked(const char* entry);
 
   IGraphicsCarbon* GetCarbonHost() const { return mGraphicsCarbon; }
   // The string-drawing attributes of the last text, null before the first.

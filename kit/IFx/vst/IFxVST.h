@@ -67,6 +67,8 @@ public:
 
 private:
   VstIntPtr Dispatch(VstInt32 opCode, VstInt32 idx, VstIntPtr value, void* ptr, float opt);
+  // effEditOpen, effEditClose and effEditIdle: the editor's window work outside the mutex.
+  VstIntPtr DispatchEditor(VstInt32 opCode, void* ptr);
   VstIntPtr GetChunk(void** ppData, bool isBank);
   VstIntPtr SetChunk(const void* pData, VstIntPtr nBytes, bool isBank);
   VstIntPtr ProcessEvents(VstEvents* pEvents);

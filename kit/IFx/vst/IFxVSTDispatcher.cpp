@@ -1,5 +1,6 @@
-// IFxVST: the dispatcher, the host's requests by opcode. Every call holds the instance mutex;
-// opcodes not handled here answer 0.
+// IFxVST: the dispatcher, the host's requests by opcode. Every call holds the instance mutex,
+// except the editor's own work on the GUI thread (see DispatchEditor); opcodes not handled here
+// answer 0.
 
 #include <cstdio>
 #include <cstring>
@@ -43,8 +44,51 @@ VstIntPtr IFxVST::VSTDispatcher(AEffect* pEffect, VstInt32 opCode, VstInt32 idx,
     return 0;
   }
 
+  if (opCode == effEditOpen || opCode == effEditClose || opCode == effEditIdle)
+    return _this->DispatchEditor(opCode, ptr);
+
   KIT_MutexScope lock(_this->GetMutex());
   return _this->Dispatch(opCode, idx, value, ptr, opt);
+}
+
+VstIntPtr IFxVST::DispatchEditor(VstInt32 opCode, void* ptr)
+{
+  // What the plug-in does for these opcodes runs under the instance mutex; the window's own work
+  // (opening or closing it on the X server, and the run loop's turn with its events, timers and
+  // paint, for every editor of this thread) runs after the mutex is let go, on the same thread,
+  // so the audio thread never waits for the editor. Each step ends before the host's next call
+  // on this thread, so a close between two idles leaves nothing for a later paint.
+  IGraphics* pGraphics = GetGUI();
+  switch (opCode)
+  {
+    case effEditOpen:
+      if (!pGraphics || !pGraphics->OpenWindow(ptr)) return 0;
+      {
+        KIT_MutexScope lock(GetMutex());
+        OnGUIOpen();
+      }
+      return 1;
+
+    case effEditClose:
+      if (!pGraphics) return 0;
+      {
+        KIT_MutexScope lock(GetMutex());
+        OnGUIClose();
+      }
+      pGraphics->CloseWindow();
+      return 1;
+
+    case effEditIdle:
+      {
+        KIT_MutexScope lock(GetMutex());
+        OnIdle();
+      }
+      if (pGraphics) pGraphics->OnHostIdle();
+      return 0;
+
+    default:
+      return 0;
+  }
 }
 
 VstIntPtr IFxVST::Dispatch(VstInt32 opCode, VstInt32 idx, VstIntPtr value, void* ptr, float opt)
@@ -122,28 +166,6 @@ VstIntPtr IFxVST::Dispatch(VstInt32 opCode, VstInt32 idx, VstIntPtr value, void*
         *(ERect**)ptr = &mEditRect;
         return 1;
       }
-      return 0;
-
-    case effEditOpen:
-      if (GetGUI() && GetGUI()->OpenWindow(ptr))
-      {
-        OnGUIOpen();
-        return 1;
-      }
-      return 0;
-
-    case effEditClose:
-      if (GetGUI())
-      {
-        OnGUIClose();
-        GetGUI()->CloseWindow();
-        return 1;
-      }
-      return 0;
-
-    case effEditIdle:
-      OnIdle();
-      if (GetGUI()) GetGUI()->OnHostIdle();
       return 0;
 
     case effIdle:

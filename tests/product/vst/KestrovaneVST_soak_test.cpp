@@ -8,7 +8,8 @@
 //    silence, tones and loud bursts; every output sample must be finite.
 //  - editor: the test's own thread, which made the instance as a host's main thread does: the editor
 //    in a memory window, idle ticks (effEditIdle and the run loop), drags, clicks, double clicks and
-//    the wheel at random controls, the editor closed and reopened now and then.
+//    the wheel at random controls, the editor closed and reopened now and then; none of its paint,
+//    timers or events runs while the thread holds the instance's lock.
 // Each thread's random sequence has a fixed seed, printed (KV_SOAK_SEED moves the base), so a
 // failure's inputs can be replayed. Between the threads the test's own bookkeeping is atomics only;
 // each thread keeps its own report, read after the join. While the host checks a restore the editor
@@ -136,6 +137,14 @@ private:
   const VstTimeInfo mTimeInfo = FakeVstHost::DefaultTimeInfo();
   std::atomic<int> mOpenGesture{ -1 };
 };
+
+// Editor work (paint, timers, window events, the run loop) that ran while its thread held a lock.
+std::atomic<long> sLockedEditorWork{ 0 };
+
+void CountLockedEditorWork(const char*)
+{
+  sLockedEditorWork.fetch_add(1);
+}
 
 std::vector<uint8_t> GetChunk(AEffect* e, bool isBank)
 {
@@ -509,6 +518,7 @@ TEST(KestrovaneVSTSoak, HostAudioAndEditorThreadsForKvSoakSeconds)
   fflush(stdout);
 
   RegisterKestrovaneVSTBundle();
+  IGraphicsMac::SetLockedEditorHandler(CountLockedEditorWork);
   SoakHost host;
   Kestrovane* pPlug = MakeHostedVstPlug<Kestrovane>(host);
   AEffect* e = pPlug->GetAEffect();
@@ -675,6 +685,7 @@ TEST(KestrovaneVSTSoak, HostAudioAndEditorThreadsForKvSoakSeconds)
   EXPECT_GT(counts.drags, 0);
   EXPECT_GT(counts.paints, 0);
   EXPECT_GT(host.mGestures.load(), 0);
+  EXPECT_EQ(sLockedEditorWork.load(), 0) << "the editor painted or handled events under the instance's lock";
 
   // The editor closes and leaves nothing behind; then the plug-in closes.
   if (open)
@@ -688,4 +699,5 @@ TEST(KestrovaneVSTSoak, HostAudioAndEditorThreadsForKvSoakSeconds)
   window->release();
   Dispatch(e, effClose);
   FoundationTestKit::DrainImplicitPool();
+  IGraphicsMac::SetLockedEditorHandler(nullptr);
 }
