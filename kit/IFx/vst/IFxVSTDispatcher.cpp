@@ -37,7 +37,8 @@ VstIntPtr IFxVST::VSTDispatcher(AEffect* pEffect, VstInt32 opCode, VstInt32 idx,
 
   if (opCode == effClose)
   {
-    // Waits for a call in progress on another thread, then lets go before the mutex goes too.
+    // Waits for a locked call in progress on another thread, then lets go before the mutex goes
+    // too. The editor's window work runs unlocked, on the GUI thread this close comes on too.
     _this->GetMutex()->Enter();
     _this->GetMutex()->Leave();
     delete _this;
