@@ -422,6 +422,32 @@ TEST(KestrovaneProcess, SilenceStaysSilentAndNeverGoesSubnormal)
   }
 }
 
+// From 44.1 kHz up the oversampling filters keep the corners they have always had there, at four
+// times the rate, so that a project sounds as it did; below it the corners follow the rate.
+TEST(KestrovaneProcess, OversamplingCornersMoveOnlyBelow44100Hz)
+{
+  struct Case
+  {
+    double rate, audio, detector;
+  };
+  const Case cases[] = { { 8000, 4000, 3500 },        { 22050, 11025, 9646.875 },  { 32000, 16000, 14000 },
+                         { 44100, 24000, 21000 },    { 48000, 24000, 21000 },     { 96000, 24000, 21000 },
+                         { 192000, 24000, 21000 } };
+  for (const Case& c : cases)
+  {
+    KestrovaneHarness h;
+    h.plug->SetSampleRate(c.rate);
+    h.plug->Reset();
+    for (K::EFilter f : { K::kOversampleInLowPass, K::kOversampleOutLowPass, K::kDetectorLowPass1, K::kDetectorLowPass2 })
+    {
+      const biquadfilter& lp = h.plug->GetFilter(f);
+      const bool audio = f == K::kOversampleInLowPass || f == K::kOversampleOutLowPass;
+      EXPECT_EQ(lp.GetFreq(), audio ? c.audio : c.detector) << c.rate << " Hz, filter " << f;
+      EXPECT_EQ(lp.GetSampleRate(), (long)(4 * c.rate)) << c.rate << " Hz, filter " << f;
+    }
+  }
+}
+
 TEST(KestrovaneProcess, NonFiniteInputDoesNotPoisonTheStates)
 {
   const double bad[] = { std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
