@@ -1,8 +1,9 @@
 // The bundle's output level as a host hears it at every sample rate: the same with "Oversample" on
-// as off.
+// as off, and never a value that a float holds as a subnormal.
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -122,4 +123,51 @@ TEST_F(KestrovaneVSTLevels, OversamplingKeepsTheSidechainsKeyAtEveryRate)
     EXPECT_NEAR(on, off, 1.0) << r.rate << " Hz";
     EXPECT_LT(off, -15.05 - 6.0) << r.rate << " Hz: the key compresses";
   }
+}
+
+// Neither a subnormal input (as a float) nor the start of a decaying tail reaches the host as a
+// value a float holds as a subnormal: through the float, double and accumulating calls, with
+// "Oversample" off and on. Without the flush the subnormal input passes straight through, and the
+// oversampled path's tail gives a handful per channel.
+TEST_F(KestrovaneVSTLevels, NoOutputIsSubnormalAsAFloat)
+{
+  enum ECall { kFloat, kDouble, kAccumulate };
+  for (int os : { 0, 1 })
+    for (ECall call : { kFloat, kDouble, kAccumulate })
+    {
+      SCOPED_TRACE(testing::Message() << "oversample " << os << ", call " << call);
+      AEffect* e = Open(44100.0, { { Kestrovane::kOversample, (double)os } });
+      ASSERT_NE(e, nullptr);
+      int tiny = 0, loud = 0;
+      std::vector<std::vector<float>> fin(4, std::vector<float>(kBlock)), fout(2, std::vector<float>(kBlock));
+      std::vector<std::vector<double>> din(4, std::vector<double>(kBlock)), dout(2, std::vector<double>(kBlock));
+      for (int b = 0; b < 12; ++b)
+      {
+        // Two blocks of subnormal floats, four of a sine, then silence.
+        for (int c = 0; c < 2; ++c)
+          for (int s = 0; s < kBlock; ++s)
+          {
+            const double x = b < 2 ? (c ? -1e-41 : 1e-41) : b < 6 ? 0.5 * std::sin(0.05 * (b * kBlock + s) + c) : 0.0;
+            fin[(size_t)c][(size_t)s] = (float)x;
+            din[(size_t)c][(size_t)s] = (double)(float)x;
+          }
+        float* fins[4] = { fin[0].data(), fin[1].data(), fin[2].data(), fin[3].data() };
+        float* fouts[2] = { fout[0].data(), fout[1].data() };
+        double* dins[4] = { din[0].data(), din[1].data(), din[2].data(), din[3].data() };
+        double* douts[2] = { dout[0].data(), dout[1].data() };
+        for (auto& o : fout) std::fill(o.begin(), o.end(), 0.0f);
+        if (call == kFloat) e->processReplacing(e, fins, fouts, kBlock);
+        else if (call == kAccumulate) e->process(e, fins, fouts, kBlock);
+        else e->processDoubleReplacing(e, dins, douts, kBlock);
+        for (int c = 0; c < 2; ++c)
+          for (int s = 0; s < kBlock; ++s)
+          {
+            const double y = call == kDouble ? dout[(size_t)c][(size_t)s] : fout[(size_t)c][(size_t)s];
+            tiny += y != 0.0 && std::fabs(y) < FLT_MIN;
+            loud += std::fabs(y) > 0.1;
+          }
+      }
+      EXPECT_EQ(tiny, 0);
+      EXPECT_GT(loud, 0);
+    }
 }
