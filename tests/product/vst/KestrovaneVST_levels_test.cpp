@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -45,6 +46,12 @@ protected:
     return e;
   }
 
+  void Close(AEffect* e)
+  {
+    mModule.Forget(e);
+    Dispatch(e, effClose);
+  }
+
   // The RMS level in dB of output 0 over the second half of 0.6 s of a sine at -12 dBFS peak on the
   // main pair and, keyed, on the sidechain pair too.
   double OutputLevel(double rate, double freq, bool oversample, bool keyed)
@@ -76,6 +83,7 @@ protected:
           ++counted;
         }
     }
+    Close(e);
     return 10.0 * std::log10(sum / counted);
   }
 
@@ -167,6 +175,7 @@ TEST_F(KestrovaneVSTLevels, NoOutputIsSubnormalAsAFloat)
             loud += std::fabs(y) > 0.1;
           }
       }
+      Close(e);
       EXPECT_EQ(tiny, 0);
       EXPECT_GT(loud, 0);
     }
