@@ -1,6 +1,9 @@
 #pragma once
 // Subnormal flushing for the signal path. Silence decays through every recursive state towards
-// zero; without flushing it would spend its time in slow subnormal arithmetic.
+// zero; without flushing it would spend its time in slow subnormal arithmetic, and so would
+// whatever takes the output after it.
+
+#include <emmintrin.h>
 
 #include <cfloat>
 #include <cmath>
@@ -46,4 +49,20 @@ KV_HOT_INLINE double FlushState(double x, double rest)
   }
   KV_RARELY_TAKEN();
   return std::fabs(x) < DBL_MIN ? 0.0 : rest;
+}
+
+// For the samples the signal path hands to the host: a magnitude below the least normal float
+// (FLT_MIN, about 1.2e-38, far below any signal) becomes +0.0, so that neither a host nor a plug-in
+// after this one receives a value a float would hold as a subnormal, whether it takes floats or
+// doubles. A select rather than a branch: a decaying tail crosses the limit at unforeseeable
+// samples, and nothing waits for the result. Both lanes at once, or one.
+KV_HOT_INLINE __m128d FlushForOutput(__m128d v)
+{
+  const __m128d magnitude = _mm_and_pd(v, _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFFLL)));
+  return _mm_andnot_pd(_mm_cmplt_pd(magnitude, _mm_set1_pd((double)FLT_MIN)), v);
+}
+
+KV_HOT_INLINE double FlushForOutput(double x)
+{
+  return _mm_cvtsd_f64(FlushForOutput(_mm_set_sd(x)));
 }

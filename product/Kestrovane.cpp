@@ -32,7 +32,7 @@ Kestrovane::Kestrovane(IFxInstanceInfo instanceInfo)
     biquadfilter& lp = mFilters[f];
     if (f == kDetectorLowPass1 || f == kDetectorLowPass2) lp.InitializeState();
     lp.SetType(kLowPass);
-    lp.SetFreq(f == kOversampleInLowPass || f == kOversampleOutLowPass ? 24000.0 : 21000.0);
+    lp.SetFreq(OversamplingCorner(f));
     lp.SetS(1.0);
     lp.SetGain(0.0);
     lp.SetSampleRate(oversampledRate);
@@ -140,6 +140,20 @@ void Kestrovane::InitParams()
   }
 }
 
+// The corner of an oversampling low-pass at the current rate: 24 kHz on the audio path, 21 kHz
+// for the detector's sections (which also take out a sidechain key's images), fixed from 44.1 kHz
+// up. At four times a lower rate fixed corners pass the images the zero-stuffing leaves around
+// every multiple of the rate (below 12 kHz they even lie past the filters' own Nyquist frequency),
+// and the decimation folds them back onto the signal: with oversampling on the level moved by up
+// to 14 dB. Below 44.1 kHz the corners therefore keep the place relative to the rate that they
+// have at 48 kHz, the audio path's at half the rate, where the images begin.
+double Kestrovane::OversamplingCorner(EFilter f) const
+{
+  const double corner = f == kOversampleInLowPass || f == kOversampleOutLowPass ? 24000.0 : 21000.0;
+  const double rate = GetSampleRate();
+  return rate >= 44100.0 ? corner : corner * rate / 48000.0;
+}
+
 double Kestrovane::DetectorRate() const
 {
   return Oversampling() ? 4.0 * GetSampleRate() : GetSampleRate();
@@ -166,7 +180,10 @@ void Kestrovane::Reset()
   SetDetectorRates();
   const long oversampledRate = (long)(4.0 * GetSampleRate());
   for (EFilter f : { kOversampleInLowPass, kOversampleOutLowPass, kDetectorLowPass1, kDetectorLowPass2 })
+  {
+    mFilters[f].SetFreq(OversamplingCorner(f));
     mFilters[f].SetSampleRate(oversampledRate);
+  }
   for (double& s : mEnvelopeStates) s = 0.0;
   // A reset (or a new rate) starts a new stream: no filter and no detector input keeps a tail of
   // the old one.

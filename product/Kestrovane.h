@@ -141,6 +141,8 @@ private:
   void MakeFactoryPreset(const char* name, double threshold, double ratio, double range, double compensation,
                          double attack, double release, double rmsSize, double knee, int mode, int topology,
                          double sag, double drive, int autoRelease, double parallel = 0.0);
+  // The corner frequency of an oversampling or detector low-pass at the current sample rate.
+  double OversamplingCorner(EFilter f) const;
   // The rate of everything that runs once per sub-step: four times the sample rate with "Oversample" on.
   double DetectorRate() const;
   void SetDetectorRates();

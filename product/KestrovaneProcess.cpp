@@ -298,7 +298,7 @@ KV_HOT_INLINE void Kestrovane::MixOut(const double* x, double grLin, bool os, do
 }
 
 // The end of a frame: decimation (only the last sub-step's value reaches the output), the output
-// meter and the output buffers.
+// meter and the output buffers, which take no magnitude below the least normal float.
 template <bool kStereo>
 KV_HOT_INLINE void Kestrovane::WriteFrame(double** outputs, int i, bool os, double* out)
 {
@@ -309,8 +309,8 @@ KV_HOT_INLINE void Kestrovane::WriteFrame(double** outputs, int i, bool os, doub
   }
   const double level = kStereo ? std::max(std::fabs(out[0]), std::fabs(out[1])) : std::fabs(out[0]);
   mEnvelopes[kOutputMeterEnvelope].run(FlushDenormal(level), mEnvelopeStates[kOutputMeterEnvelope], 0.0);
-  outputs[0][i] = out[0];
-  if (kStereo) outputs[1][i] = out[1];
+  outputs[0][i] = FlushForOutput(out[0]);
+  if (kStereo) outputs[1][i] = FlushForOutput(out[1]);
 }
 
 template <bool kStereo>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cfloat>
 #include <cmath>
 #include <iterator>
 #include <limits>
@@ -419,6 +420,62 @@ TEST(KestrovaneProcess, SilenceStaysSilentAndNeverGoesSubnormal)
     EXPECT_FALSE(subnormal) << "oversample " << os;
     EXPECT_EQ(s.out[0].back(), 0.0);
     EXPECT_EQ(s.plug->GetMeterValue(K::kOutputMeter), 0.0);
+  }
+}
+
+// The outputs never carry a magnitude a float holds as a subnormal (below FLT_MIN), in either form
+// and every encoding alike: not for a subnormal float's value on the inputs, with or without the
+// parallel mix, nor at the start of the oversampled path's tail after program, in stereo and mono.
+TEST(KestrovaneProcess, NoOutputIsSubnormalAsAFloat)
+{
+  const auto signal = [](int n) {
+    if (n < 1500) return Frame{ 1e-41, -1e-41, 0.0, 0.0 };
+    return n < 3000 ? TestSignal(n) : Frame{ 0.0, 0.0, 0.0, 0.0 };
+  };
+  for (int os : { 0, 1 })
+    for (double parallel : { 0.0, 40.0 })
+      for (bool stereo : { true, false })
+      {
+        SCOPED_TRACE(testing::Message() << "oversample " << os << ", parallel " << parallel << (stereo ? ", stereo" : ", mono"));
+        EveryForm forms;
+        for (KestrovaneHarness* h : forms.All())
+        {
+          if (!stereo) h->Connect(1, false);
+          h->Configure({ { K::kOversample, os }, { K::kParallel, parallel } });
+          h->Run(6000, signal, 300);
+        }
+        forms.ExpectSame();
+        int tiny = 0;
+        for (int c = 0; c < (stereo ? 2 : 1); ++c)
+          for (double v : forms.plain.out[c]) tiny += v != 0.0 && std::fabs(v) < FLT_MIN;
+        EXPECT_EQ(tiny, 0);
+        EXPECT_NE(forms.plain.out[0][2000], 0.0);
+      }
+}
+
+// From 44.1 kHz up the oversampling filters keep the corners they have always had there, at four
+// times the rate, so that a project sounds as it did; below it the corners follow the rate.
+TEST(KestrovaneProcess, OversamplingCornersMoveOnlyBelow44100Hz)
+{
+  struct Case
+  {
+    double rate, audio, detector;
+  };
+  const Case cases[] = { { 8000, 4000, 3500 },        { 22050, 11025, 9646.875 },  { 32000, 16000, 14000 },
+                         { 44100, 24000, 21000 },    { 48000, 24000, 21000 },     { 96000, 24000, 21000 },
+                         { 192000, 24000, 21000 } };
+  for (const Case& c : cases)
+  {
+    KestrovaneHarness h;
+    h.plug->SetSampleRate(c.rate);
+    h.plug->Reset();
+    for (K::EFilter f : { K::kOversampleInLowPass, K::kOversampleOutLowPass, K::kDetectorLowPass1, K::kDetectorLowPass2 })
+    {
+      const biquadfilter& lp = h.plug->GetFilter(f);
+      const bool audio = f == K::kOversampleInLowPass || f == K::kOversampleOutLowPass;
+      EXPECT_EQ(lp.GetFreq(), audio ? c.audio : c.detector) << c.rate << " Hz, filter " << f;
+      EXPECT_EQ(lp.GetSampleRate(), (long)(4 * c.rate)) << c.rate << " Hz, filter " << f;
+    }
   }
 }
 
