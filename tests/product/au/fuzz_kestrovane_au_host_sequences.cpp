@@ -583,7 +583,13 @@ private:
     switch ((how >> 2) & 3)
     {
       case 0: call.ts.mSampleTime = mTime; break;
-      case 1: call.ts.mSampleTime = mLastTime; break;
+      case 1:
+        call.ts.mSampleTime = mLastTime;
+        // The unit takes the inputs it pulled for this time stamp again, as it must; when that
+        // pull came before the reset (a bypass change keeps it), a new unit, which pulls this
+        // render's audio, is no measure.
+        if (mRenders == 0) Unclean();
+        break;
       case 2: call.ts.mSampleTime = std::numeric_limits<double>::quiet_NaN(); break;
       default: call.ts.mFlags = 0; break;
     }
