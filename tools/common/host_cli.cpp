@@ -280,6 +280,17 @@ void WriteHostOutput(const char* tool, const HostOptions& o, const AudioBuffer& 
   printf("\n");
 }
 
+bool IsFrameworkChunk(const std::string& bytes)
+{
+  return bytes.size() >= 8 && bytes.compare(0, 4, "tffp") == 0;
+}
+
+bool IsPropertyList(const std::string& text)
+{
+  const size_t start = text.find_first_not_of(" \t\r\n");
+  return start != std::string::npos && (text.compare(start, 5, "<?xml") == 0 || text.compare(start, 6, "<plist") == 0);
+}
+
 void CommitHostFile(const char* tool, OutputFile* pFile, const std::string& bytes)
 {
   std::string err;

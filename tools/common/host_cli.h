@@ -98,6 +98,12 @@ void OpenHostOutputs(const char* tool, const HostOptions& options, HostOutputs* 
 // a failure ends the run with status 1, the target left as it was.
 void WriteHostOutput(const char* tool, const HostOptions& options, const AudioBuffer& output, OutputFile* pFile);
 
+// What a state file is, told from its first bytes: a VST chunk of the framework's plug-ins ("tffp"
+// and a version before the state), as kv-vsthost saves, or an Audio Unit's class-info state as an
+// XML property list, as kv-auhost saves. Each host refuses the other's, naming it.
+bool IsFrameworkChunk(const std::string& bytes);
+bool IsPropertyList(const std::string& text);
+
 // Writes bytes into an output file and commits it; a failure ends the run with status 1, the target
 // left as it was.
 void CommitHostFile(const char* tool, OutputFile* pFile, const std::string& bytes);

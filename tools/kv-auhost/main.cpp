@@ -116,12 +116,6 @@ void ChooseLayout(kvau::AUHostedUnit& unit, int nInput, int nSide, int* pMain, i
           }
   Fail("the unit has no layout for " + std::to_string(nInput) + " input and " + std::to_string(nSide) + " side-chain channels");
 }
-
-// What kv-vsthost saves for a plug-in of the framework: a VST chunk, its header first.
-bool IsVstChunk(const std::string& bytes)
-{
-  return bytes.compare(0, 4, "tffp") == 0;
-}
 }  // namespace
 
 int main(int argc, char** argv)
@@ -176,7 +170,7 @@ int main(int argc, char** argv)
   {
     std::string xml;
     if (!ReadText(o.loadState, &xml)) Fail("cannot read the state file " + o.loadState);
-    if (IsVstChunk(xml)) Fail(o.loadState + " is a state kv-vsthost saved (a VST chunk), not a property list: kv-vsthost loads it");
+    if (kvtool::IsFrameworkChunk(xml)) Fail(o.loadState + " is a state kv-vsthost saved (a VST chunk), not a property list: kv-vsthost loads it");
     if (!unit.LoadState(xml, &err)) Fail(o.loadState + ": " + err);
     printf("State: loaded %s\n", o.loadState.c_str());
   }

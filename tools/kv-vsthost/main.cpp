@@ -110,26 +110,12 @@ bool ReadFile(const std::string& path, std::vector<unsigned char>* pBytes)
   return true;
 }
 
-// The header the framework's plug-ins put before their state in a chunk: "tffp" and a version.
-bool HasChunkHeader(const std::vector<unsigned char>& bytes)
-{
-  static const unsigned char kMagic[4] = { 't', 'f', 'f', 'p' };
-  return bytes.size() >= 8 && memcmp(bytes.data(), kMagic, sizeof(kMagic)) == 0;
-}
-
-// What kv-auhost saves: an Audio Unit's class-info state as an XML property list.
-bool IsPropertyList(const std::string& text)
-{
-  const size_t start = text.find_first_not_of(" \t\r\n");
-  return start != std::string::npos && (text.compare(start, 5, "<?xml") == 0 || text.compare(start, 6, "<plist") == 0);
-}
-
 void LoadState(VstHostedPlugin& plug, const std::string& path)
 {
   std::vector<unsigned char> bytes;
   if (!ReadFile(path, &bytes)) Fail("cannot read the state file " + path);
   const std::string text(bytes.begin(), bytes.end());
-  if (IsPropertyList(text))
+  if (kvtool::IsPropertyList(text))
     Fail(path + " is a state kv-auhost saved (an Audio Unit's XML property list), not a VST chunk: kv-auhost loads it");
   if (text.compare(0, strlen(kParamStateHeader), kParamStateHeader) == 0)
   {
@@ -150,7 +136,8 @@ void LoadState(VstHostedPlugin& plug, const std::string& path)
   printf("State: loaded %zu bytes from %s\n", bytes.size(), path.c_str());
   // The plug-in reads data without its header as a bare state body, as it must for projects that
   // stored one so: a file of anything at all loads that way, and the user is told.
-  if (!HasChunkHeader(bytes) && HasChunkHeader(plug.GetStateChunk()))
+  const std::vector<unsigned char> own = plug.GetStateChunk();
+  if (!kvtool::IsFrameworkChunk(text) && kvtool::IsFrameworkChunk(std::string(own.begin(), own.end())))
     printf("State: %s has no chunk header: the plug-in read its %zu bytes as a bare state body\n", path.c_str(),
            bytes.size());
 }
