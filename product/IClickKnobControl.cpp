@@ -16,13 +16,16 @@ void IClickKnobControl::OnMouseDblClick(int, int, IMouseMod*)
   {
     double next = (double)((current + 1) % 4);
     next = next < pAuto->GetMin() ? pAuto->GetMin() : (next > pAuto->GetMax() ? pAuto->GetMax() : next);
-    // The host hears the change as one edit of its own, so its automation and display follow.
+    // The host hears the change as one edit of its own, so its automation and display follow;
+    // it hears it outside the mutex, which the audio thread waits for.
     mPlug->BeginInformHostOfParamChange(kAutoReleaseParam);
+    double normalized;
     {
       KIT_MutexScope lock(mPlug->GetMutex());
       pAuto->Set(next);
-      mPlug->InformHostOfParamChange(kAutoReleaseParam, pAuto->GetNormalized());
+      normalized = pAuto->GetNormalized();
     }
+    mPlug->InformHostOfParamChange(kAutoReleaseParam, normalized);
     mPlug->EndInformHostOfParamChange(kAutoReleaseParam);
   }
   SetDirty(true);

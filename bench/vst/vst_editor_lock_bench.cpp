@@ -5,15 +5,21 @@
 // bundle's images, its editors on an X server (a virtual one the benchmark starts).
 //
 // Cases: the editors open or closed, one instance or four whose editors share the GUI thread
-// (the audio thread runs the four one after the other in every block). Before each process call
-// the audio thread takes the instance's lock itself and times the wait. Counters per case:
+// (the audio thread runs the four one after the other in every block); and, with the editors
+// open, a user dragging a knob of the top editor up and down through the X server (a move every
+// 5 ms, each followed by the idle calls) in a host whose handling of each automation it hears from
+// the editor takes 2 ms on the GUI thread, as a host recording automation may. Before each process
+// call the audio thread takes the instance's lock itself and times the wait. Counters per case:
 //   waits_over_0_5ms, waits_over_block   lock waits longer than 0.5 ms and than one block period
 //   longest_wait_ms                      the longest lock wait
 //   late_blocks                          blocks whose processing ended after their period
 //   blocks, paints                       blocks processed; views the editors painted
+//   automates                            edits the host heard from the editors (the drag)
+//   automates_under_lock                 of those, the ones it heard while an instance's lock was held
 //   real_time                            1 when the audio thread got a real-time priority
-// Goal: with the editors open, no wait over one block period, and no more late blocks than with
-// them closed (late blocks also come from the machine's load: compare the cases of one run).
+// Goal: with the editors open, dragged or not, no wait over one block period, and no more late
+// blocks than with them closed (late blocks also come from the machine's load: compare the cases
+// of one run).
 // Each case plays 10 s of audio; --benchmark_repetitions=3 or more gives medians to compare.
 
 #include <benchmark/benchmark.h>
@@ -45,8 +51,18 @@ constexpr int kBlocks = (int)(kSeconds * kRate / kBlock);
 const auto kPeriod = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kBlock / kRate));
 constexpr auto kIdleInterval = std::chrono::milliseconds(33);
 
-VstIntPtr NoHost(AEffect*, VstInt32, VstInt32, VstIntPtr, void*, float)
+std::atomic<long> sAutomates{ 0 }, sAutomatesUnderALock{ 0 };
+std::atomic<bool> sSlowAutomate{ false };
+
+// The host: answers nothing, and when slow takes 2 ms over every edit it hears of.
+VstIntPtr Host(AEffect*, VstInt32 opCode, VstInt32, VstIntPtr, void*, float)
 {
+  if (opCode == audioMasterAutomate)
+  {
+    sAutomates.fetch_add(1);
+    if (KIT_Mutex::HeldByThisThread() > 0) sAutomatesUnderALock.fetch_add(1);
+    if (sSlowAutomate.load()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
   return 0;
 }
 
@@ -67,7 +83,7 @@ struct Instance
   Instance()
   {
     IFxInstanceInfo info;
-    info.mVSTHostCallback = NoHost;
+    info.mVSTHostCallback = Host;
     mPlug = new Kestrovane(info);
     mEffect = mPlug->GetAEffect();
     Dispatch(mEffect, effOpen);
@@ -145,10 +161,52 @@ void RunAudio(const std::vector<Instance*>& instances, std::atomic<bool>* pDone,
   pDone->store(true);
 }
 
+// The GUI thread's idle calls, every 33 ms, each after the host automated every instance.
+void IdleWithAutomation(const std::vector<Instance*>& instances, const std::atomic<bool>& done)
+{
+  const Clock::time_point start = Clock::now();
+  for (int tick = 0; !done.load(); ++tick)
+  {
+    for (Instance* inst : instances)
+    {
+      inst->mEffect->setParameter(inst->mEffect, Kestrovane::kThreshold, (float)((tick % 60) / 60.0));
+      Dispatch(inst->mEffect, effEditIdle);
+    }
+    std::this_thread::sleep_until(start + (tick + 1) * kIdleInterval);
+  }
+}
+
+// The GUI thread while the user drags the Attack knob of the editor at (x, y) of the screen up by
+// 90 pixels and back down in 3-pixel moves, press to release, over and over: every 5 ms a move,
+// then the idle calls of every editor, whose turn of the loop hands the move to the knob. Every
+// other drag starts 10 pixels to the right, so that no press makes a double-click.
+void IdleWhileDragging(const std::vector<Instance*>& instances, const std::atomic<bool>& done, int x, int y)
+{
+  XTestDisplay& display = Display();
+  const Clock::time_point start = Clock::now();
+  const int knobY = y + 275;
+  for (int step = 0; !done.load(); ++step)
+  {
+    const int phase = step % 60;  // a press, 30 moves up, 30 down, the release
+    const int knobX = x + 311 + 10 * (step / 60 % 2);
+    if (phase == 0)
+    {
+      display.MoveTo(knobX, knobY);
+      display.Press(1);
+    }
+    display.MoveTo(knobX, knobY - 3 * (phase < 30 ? phase + 1 : 59 - phase));
+    if (phase == 59) display.Release(1);
+    for (Instance* inst : instances) Dispatch(inst->mEffect, effEditIdle);
+    std::this_thread::sleep_until(start + (step + 1) * std::chrono::milliseconds(5));
+  }
+  display.Release(1);
+}
+
 void BM_AudioAgainstEditor(benchmark::State& state)
 {
   const bool editorOpen = state.range(0) != 0;
   const int nInstances = (int)state.range(1);
+  const bool slowHostDrag = state.range(2) != 0;
   RegisterBundleFolder(KV_KESTROVANE_VST_BUNDLE);
   XTestDisplay& x = Display();
   if (!x.Ready()) return state.SkipWithError("no X server");
@@ -167,21 +225,20 @@ void BM_AudioAgainstEditor(benchmark::State& state)
         return state.SkipWithError("the editor did not open");
     }
     AppKitTestKit::ClearPaints();
+    sAutomates.store(0);
+    sAutomatesUnderALock.store(0);
+    sSlowAutomate.store(slowHostDrag);
 
     AudioReport report;
     std::atomic<bool> done{ false };
     const Clock::time_point start = Clock::now();
     std::thread audio(RunAudio, instances, &done, &report);
-    for (int tick = 0; !done.load(); ++tick)
-    {
-      for (Instance* inst : instances)
-      {
-        inst->mEffect->setParameter(inst->mEffect, Kestrovane::kThreshold, (float)((tick % 60) / 60.0));
-        Dispatch(inst->mEffect, effEditIdle);
-      }
-      std::this_thread::sleep_until(start + (tick + 1) * kIdleInterval);
-    }
+    if (slowHostDrag)
+      IdleWhileDragging(instances, done, 20 * (nInstances - 1), 20 * (nInstances - 1));  // the top editor
+    else
+      IdleWithAutomation(instances, done);
     audio.join();
+    sSlowAutomate.store(false);
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
 
     state.counters["blocks"] = (double)report.blocks;
@@ -190,17 +247,21 @@ void BM_AudioAgainstEditor(benchmark::State& state)
     state.counters["waits_over_block"] = (double)report.waitsOverBlock;
     state.counters["longest_wait_ms"] = report.longestWaitMs;
     state.counters["paints"] = (double)AppKitTestKit::Paints().size();
+    state.counters["automates"] = (double)sAutomates.load();
+    state.counters["automates_under_lock"] = (double)sAutomatesUnderALock.load();
     state.counters["real_time"] = report.realTime ? 1.0 : 0.0;
     for (Instance* inst : instances) delete inst;
     for (xcb_window_t f : frames) x.Destroy(f);
   }
 }
 BENCHMARK(BM_AudioAgainstEditor)
-  ->ArgNames({ "editor_open", "instances" })
-  ->Args({ 0, 1 })
-  ->Args({ 1, 1 })
-  ->Args({ 0, 4 })
-  ->Args({ 1, 4 })
+  ->ArgNames({ "editor_open", "instances", "slow_host_drag" })
+  ->Args({ 0, 1, 0 })
+  ->Args({ 1, 1, 0 })
+  ->Args({ 1, 1, 1 })
+  ->Args({ 0, 4, 0 })
+  ->Args({ 1, 4, 0 })
+  ->Args({ 1, 4, 1 })
   ->Iterations(1)
   ->UseManualTime()
   ->Unit(benchmark::kSecond);

@@ -26,8 +26,8 @@ TEST_F(ProductControlsTest, DoubleClicksCycleAutoReleaseAndTellTheHost)
     EXPECT_EQ(mPlug.mLog[2], "end 15");
     // The Release value is sent again, as an edit of its own the host can record.
     EXPECT_EQ(mPlug.mLog[3], "begin 5");
-    EXPECT_EQ(mPlug.mLog[4].rfind("inform 5 ", 0), 0u) << "the Release value is sent again: " << mPlug.mLog[4];
-    EXPECT_EQ(mPlug.mLog[5], "change 5");
+    EXPECT_EQ(mPlug.mLog[4], "change 5");
+    EXPECT_EQ(mPlug.mLog[5].rfind("inform 5 ", 0), 0u) << "the Release value is sent again: " << mPlug.mLog[5];
     EXPECT_EQ(mPlug.mLog[6], "end 5");
     EXPECT_EQ(mPlug.mLog.back(), "change 15");
     EXPECT_EQ(knob->GetValue(), release) << "a double-click does not reset the knob";

@@ -185,7 +185,7 @@ TEST_F(DetentKnobTest, APaintAdoptsAValueChangedFromOutsideAndSendsIt)
       EXPECT_EQ(mKnob->Detent(), c.value);
       char inform[32];
       snprintf(inform, sizeof(inform), "inform 9 %g", c.value);
-      EXPECT_EQ(mPlug.mLog, (std::vector<std::string>{ "begin 9", inform, "change 9", "end 9" }));
+      EXPECT_EQ(mPlug.mLog, (std::vector<std::string>{ "begin 9", "change 9", inform, "end 9" }));
     }
     else
     {

@@ -30,6 +30,7 @@ public:
 
   std::vector<std::string> mLog;
   int mLockCountSeen = -2;  // the mutex's recursion count the last OnParamChange saw
+  int mInformLockCount = -2;  // and the last InformHostOfParamChange
   double mTempo = 120.0;
   int mSamplePos = 0;
   bool mMidiAccepted = true;
@@ -58,7 +59,7 @@ public:
   }
   void InformHostOfParamChange(int idx, double v) override
   {
-    mLockCountSeen = GetMutex()->LockCount();
+    mInformLockCount = GetMutex()->LockCount();
     Log("inform %d %g", idx, v, true);
     if (mOnInform) mOnInform(idx, v);
   }

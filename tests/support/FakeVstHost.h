@@ -5,11 +5,14 @@
 
 #include <vst2_interface.h>
 
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include "mutex.h"
 
 class FakeVstHost
 {
@@ -33,6 +36,7 @@ public:
   {
     FakeVstHost* pHost = pEffect && pEffect->user ? (FakeVstHost*)pEffect->user : sCurrent;
     if (!pHost) return 0;
+    if (IsEdit(opCode) && KIT_Mutex::HeldByThisThread() > 0) pHost->mEditsUnderALock.fetch_add(1);
     const VstIntPtr answer = pHost->Answer(opCode, idx, value, ptr, opt);
     if (pHost->mReaction) pHost->mReaction(pEffect, opCode, idx);
     return answer;
@@ -76,6 +80,11 @@ public:
   }
 
   // ----- What was asked -----
+  // Edits (begin, automate, end) the plug-in told while its thread held one of its locks, which
+  // the audio thread may be waiting for. Seen only for a plug-in built into the test, which shares
+  // the test's lock records; a loaded module has its own.
+  int EditsUnderALock() const { return mEditsUnderALock.load(); }
+
   std::vector<Call> Calls(VstInt32 opCode = -1) const
   {
     std::lock_guard<std::mutex> lock(mMutex);
@@ -120,6 +129,7 @@ public:
     mMidiEvents.clear();
     mOtherEvents.clear();
     mEventListSizes.clear();
+    mEditsUnderALock.store(0);
   }
 
 private:
@@ -154,7 +164,13 @@ private:
     }
   }
 
+  static bool IsEdit(VstInt32 opCode)
+  {
+    return opCode == audioMasterAutomate || opCode == audioMasterBeginEdit || opCode == audioMasterEndEdit;
+  }
+
   static inline FakeVstHost* sCurrent = nullptr;
+  std::atomic<int> mEditsUnderALock{ 0 };
   mutable std::mutex mMutex;
   std::vector<Call> mCalls;
   std::vector<VstMidiEvent> mMidiEvents;

@@ -3,7 +3,9 @@
 // process, and a connection to it that plays the host: top-level windows, input through the XTest
 // extension, and the pixels read back from the server.
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -24,7 +26,16 @@ public:
     mServer = fork();
     if (mServer == 0)
     {
+      // The server goes with the test, also when the test crashes, and keeps none of the test's
+      // output streams open (a runner reading them would wait for it).
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
       close(fds[0]);
+      const int devNull = open("/dev/null", O_WRONLY);
+      if (devNull >= 0)
+      {
+        dup2(devNull, STDOUT_FILENO);
+        dup2(devNull, STDERR_FILENO);
+      }
       const std::string fd = std::to_string(fds[1]);
       execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset",
              (char*)nullptr);

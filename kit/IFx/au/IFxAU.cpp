@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "IFxDebug.h"
+#include "editorlock.h"
 
 IFxAU::IFxAU(const IFxInstanceInfo& instanceInfo, int nParams, const char* channelIOStr, int nPresets,
              const char* effectName, const char* productName, const char* mfrName, int vendorVersion, int uniqueID,
@@ -92,6 +93,8 @@ ComponentResult IFxAU::IFxAUEntry(ComponentParameters* params, void* storage)
   IFxAU* pPlug = (IFxAU*)storage;
   if (select == kComponentCloseSelect)
   {
+    // The editor goes with the plug-in: not while its view's work runs on another thread.
+    KIT_EditorLock editorLock;
     delete pPlug;
     return noErr;
   }

@@ -88,7 +88,8 @@ public:
   IGraphics* GetGUI() const { return mGraphics; }
   KIT_Mutex* GetMutex() { return &mMutex; }
 
-  // From the editor: sets the parameter, tells the host and the product, under the mutex.
+  // From the editor: sets the parameter and tells the product under the mutex, then tells the
+  // host once it is let go. The editor calls it without holding the mutex.
   void SetParameterFromGUI(int idx, double normalizedValue);
   void RedrawParamControls();
   void OnParamReset();

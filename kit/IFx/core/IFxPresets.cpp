@@ -322,10 +322,14 @@ void IFxBase::SetParameterFromGUI(int idx, double normalizedValue)
   IParam* pParam = GetParam(idx);
   if (!pParam || std::isnan(normalizedValue)) return;
   normalizedValue = std::min(std::max(normalizedValue, 0.0), 1.0);
-  KIT_MutexScope lock(&mMutex);
-  pParam->SetNormalized(normalizedValue);
+  {
+    KIT_MutexScope lock(&mMutex);
+    pParam->SetNormalized(normalizedValue);
+    OnParamChange(idx);
+  }
+  // The host hears of the edit once the mutex is let go: a host that takes its time recording it
+  // must not hold up the audio thread, which waits for this mutex.
   InformHostOfParamChange(idx, normalizedValue);
-  OnParamChange(idx);
 }
 
 void IFxBase::AttachGraphics(IGraphics* pGraphics)

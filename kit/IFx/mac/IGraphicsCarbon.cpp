@@ -161,7 +161,7 @@ IRECT GetControlRect(EventRef pEvent, int w, int h)
 
 void IGraphicsCarbon::CarbonTimerHandler(EventLoopTimerRef, void* pGraphicsCarbon)
 {
-  IGraphicsMac::EditorUnlocked("Carbon timer");
+  IGraphicsMac::EditorEntry entry("Carbon timer");
   IGraphicsCarbon* _this = (IGraphicsCarbon*)pGraphicsCarbon;
   IRECT r;
   if (!_this->mGraphicsMac->IsDirty(&r)) return;
@@ -180,7 +180,7 @@ void IGraphicsCarbon::CarbonTimerHandler(EventLoopTimerRef, void* pGraphicsCarbo
 
 OSStatus IGraphicsCarbon::CarbonEventHandler(EventHandlerCallRef pHandlerCall, EventRef pEvent, void* pGraphicsCarbon)
 {
-  IGraphicsMac::EditorUnlocked("Carbon event");
+  IGraphicsMac::EditorEntry entry("Carbon event");
   IGraphicsCarbon* _this = (IGraphicsCarbon*)pGraphicsCarbon;
   switch (GetEventClass(pEvent))
   {

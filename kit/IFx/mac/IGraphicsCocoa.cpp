@@ -72,7 +72,6 @@ void IGraphicsCocoa_v1002::getMouseXY(NSEvent* pEvent, int* pX, int* pY)
 
 bool IGraphicsCocoa_v1002::getMouseEvent(NSEvent* pEvent, int* pX, int* pY, IMouseMod* pMod)
 {
-  IGraphicsMac::EditorUnlocked("Cocoa mouse event");
   if (!mGraphics || !pEvent) return false;
   getMouseXY(pEvent, pX, pY);
   *pMod = GetCocoaMouseMod(pEvent->modifierFlags());
@@ -81,7 +80,7 @@ bool IGraphicsCocoa_v1002::getMouseEvent(NSEvent* pEvent, int* pX, int* pY, IMou
 
 void IGraphicsCocoa_v1002::onTimer(id pTimer)
 {
-  IGraphicsMac::EditorUnlocked("Cocoa timer");
+  IGraphicsMac::EditorEntry entry("Cocoa timer");
   if (pTimer != mTimer || !mGraphics) return;
   IRECT r;
   if (!mGraphics->IsDirty(&r)) return;
@@ -91,7 +90,7 @@ void IGraphicsCocoa_v1002::onTimer(id pTimer)
 
 void IGraphicsCocoa_v1002::drawRect(NSRect rect)
 {
-  IGraphicsMac::EditorUnlocked("Cocoa paint");
+  IGraphicsMac::EditorEntry entry("Cocoa paint");
   if (!mGraphics) return;
   const int h = mGraphics->Height();
   const int x = EditorCoord(rect.origin.x), y = EditorCoord(rect.origin.y);
@@ -110,6 +109,7 @@ void IGraphicsCocoa_v1002::drawRect(NSRect rect)
 
 void IGraphicsCocoa_v1002::mouseDown(NSEvent* pEvent)
 {
+  IGraphicsMac::EditorEntry entry("Cocoa mouse event");
   NSView::mouseDown(pEvent);
   int x, y;
   IMouseMod mod;
@@ -122,6 +122,7 @@ void IGraphicsCocoa_v1002::mouseDown(NSEvent* pEvent)
 
 void IGraphicsCocoa_v1002::mouseUp(NSEvent* pEvent)
 {
+  IGraphicsMac::EditorEntry entry("Cocoa mouse event");
   int x, y;
   IMouseMod mod;
   if (getMouseEvent(pEvent, &x, &y, &mod)) mGraphics->OnMouseUp(x, y, &mod);
@@ -129,6 +130,7 @@ void IGraphicsCocoa_v1002::mouseUp(NSEvent* pEvent)
 
 void IGraphicsCocoa_v1002::mouseDragged(NSEvent* pEvent)
 {
+  IGraphicsMac::EditorEntry entry("Cocoa mouse event");
   int x, y;
   IMouseMod mod;
   if (getMouseEvent(pEvent, &x, &y, &mod)) mGraphics->OnMouseDrag(x, y, &mod);
@@ -136,6 +138,7 @@ void IGraphicsCocoa_v1002::mouseDragged(NSEvent* pEvent)
 
 void IGraphicsCocoa_v1002::mouseMoved(NSEvent* pEvent)
 {
+  IGraphicsMac::EditorEntry entry("Cocoa mouse event");
   int x, y;
   IMouseMod mod;
   if (getMouseEvent(pEvent, &x, &y, &mod)) mGraphics->OnMouseOver(x, y, &mod);
@@ -143,6 +146,7 @@ void IGraphicsCocoa_v1002::mouseMoved(NSEvent* pEvent)
 
 void IGraphicsCocoa_v1002::scrollWheel(NSEvent* pEvent)
 {
+  IGraphicsMac::EditorEntry entry("Cocoa mouse event");
   int x, y;
   IMouseMod mod;
   if (getMouseEvent(pEvent, &x, &y, &mod)) mGraphics->OnMouseWheel(x, y, &mod, EditorCoord((float)pEvent->deltaY()));

@@ -8,6 +8,7 @@
 
 #include "IFxDebug.h"
 #include "IGraphicsPix.h"
+#include "editorlock.h"
 
 class IGraphicsCarbon;
 class IGraphicsCocoa_v1002;
@@ -80,6 +81,20 @@ public:
   typedef void (*LockedEditorHandler)(const char* entry);
   static void SetLockedEditorHandler(LockedEditorHandler handler);
   static bool EditorUnlocked(const char* entry);
+
+  // Held by each of those entries of the views and panes for its whole run: it asks
+  // EditorUnlocked, then takes the editor's lock, so that the entry never overlaps an editor call
+  // on another thread (a close, say).
+  class EditorEntry
+  {
+  public:
+    explicit EditorEntry(const char* entry) : mUnlocked(EditorUnlocked(entry)) {}
+    bool Unlocked() const { return mUnlocked; }
+
+  private:
+    bool mUnlocked;  // first: the report comes before any wait
+    KIT_EditorLock mLock;
+  };
 
   IGraphicsCarbon* GetCarbonHost() const { return mGraphicsCarbon; }
   // The string-drawing attributes of the last text, null before the first.

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "IFxVST.h"
+#include "editorlock.h"
 
 namespace
 {
@@ -37,8 +38,10 @@ VstIntPtr IFxVST::VSTDispatcher(AEffect* pEffect, VstInt32 opCode, VstInt32 idx,
 
   if (opCode == effClose)
   {
-    // Waits for a locked call in progress on another thread, then lets go before the mutex goes
-    // too. The editor's window work runs unlocked, on the GUI thread this close comes on too.
+    // Waits for the editor's work in progress on any thread (the editor goes with the plug-in),
+    // then for a locked call in progress on another thread, and lets go of the mutex before it
+    // goes too.
+    KIT_EditorLock editorLock;
     _this->GetMutex()->Enter();
     _this->GetMutex()->Leave();
     delete _this;
@@ -59,6 +62,11 @@ VstIntPtr IFxVST::DispatchEditor(VstInt32 opCode, void* ptr)
   // paint, for every editor of this thread) runs after the mutex is let go, on the same thread,
   // so the audio thread never waits for the editor. Each step ends before the host's next call
   // on this thread, so a close between two idles leaves nothing for a later paint.
+  // The whole call holds the editor's lock, so editor calls on other threads (a close while the GUI
+  // thread idles, two threads idling) wait for it rather than overlap it. A host calling in from
+  // inside one of our locked calls while another thread's editor call runs gets nothing done.
+  KIT_EditorLock editorLock;
+  if (!editorLock.Owns()) return 0;
   IGraphics* pGraphics = GetGUI();
   switch (opCode)
   {

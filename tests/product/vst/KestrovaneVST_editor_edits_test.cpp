@@ -151,6 +151,7 @@ TEST_F(KestrovaneEditorEditsTest, WheelStepsAndDoubleClicksOnEveryControlAreEdit
       int automates;
       EXPECT_EQ(FirstFault(&automates), "") << what;
       EXPECT_GT(automates, 0) << what << ": the host heard no edit";
+      EXPECT_EQ(mHost.EditsUnderALock(), 0) << what << ": the host heard an edit under the plug-in's lock";
     }
   }
 }
@@ -169,6 +170,7 @@ TEST_F(KestrovaneEditorEditsTest, TheReleaseDoubleClickSendsEachValueInItsOwnPai
     DoubleClick(release);
     int automates;
     EXPECT_EQ(FirstFault(&automates), "") << step;
+    EXPECT_EQ(mHost.EditsUnderALock(), 0) << step;
     char display[32];
     mPlug->GetParam(Kestrovane::kAutoRelease)->GetDisplayForHost(display);
     EXPECT_STREQ(display, step);

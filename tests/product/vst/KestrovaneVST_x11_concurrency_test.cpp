@@ -97,3 +97,114 @@ TEST_F(KestrovaneX11Test, EditorOpenAndClosedAgainWhileProcessing)
   automation.join();
   EXPECT_TRUE(painted) << "the editor showed while the audio ran";
 }
+
+// A host that does not keep the editor opcodes on one thread: its GUI thread opens the editor and
+// idles it every millisecond while the audio runs in 64-frame blocks, and a second host thread
+// closes it 5 to 30 ms after it opened. The close never lands inside the GUI thread's paint or
+// event handling (nor the paint inside the close), so nothing touches a window or a connection
+// that the other thread has let go.
+TEST_F(KestrovaneX11Test, EditorClosedFromASecondHostThreadWhileTheGUIThreadIdles)
+{
+  Dispatch(mEffect, effSetSampleRate, 0, 0, nullptr, 48000.0f);
+  Dispatch(mEffect, effSetBlockSize, 0, 64);
+  Dispatch(mEffect, effMainsChanged, 0, 1);
+  std::atomic<bool> stop{ false };
+  std::thread audio = ProcessUntil(mEffect, 64, stop);
+
+  constexpr int kCycles = 200;
+  std::atomic<int> opened{ 0 }, closed{ 0 };
+  std::thread closer([&] {
+    for (int cycle = 0; cycle < kCycles; ++cycle)
+    {
+      while (opened.load() <= cycle) std::this_thread::yield();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5 + (cycle * 7) % 26));
+      EXPECT_EQ(Dispatch(mEffect, effEditClose), 1);
+      closed.store(cycle + 1);
+    }
+  });
+  for (int cycle = 0; cycle < kCycles; ++cycle)
+  {
+    if (!Open())
+    {
+      ADD_FAILURE() << "the editor did not open in cycle " << cycle;
+      opened.store(kCycles);
+      break;
+    }
+    opened.store(cycle + 1);
+    while (closed.load() <= cycle) Idle(1, 1);
+    Idle(1, 0);
+  }
+  closer.join();
+  stop.store(true);
+  audio.join();
+  EXPECT_EQ(mX.CountWindows(mWindow), 0) << "the editor's window left with the last close";
+}
+
+// Two host threads idle the editor at once while the audio runs, one of them opening and closing
+// it between its idle calls: an idle on the other thread never looks at the window while it opens
+// or closes, nor turns the loop inside the other's turn.
+TEST_F(KestrovaneX11Test, TwoHostThreadsIdleTheEditorAtOnce)
+{
+  Dispatch(mEffect, effSetSampleRate, 0, 0, nullptr, 48000.0f);
+  Dispatch(mEffect, effSetBlockSize, 0, 64);
+  Dispatch(mEffect, effMainsChanged, 0, 1);
+  std::atomic<bool> stop{ false };
+  std::thread audio = ProcessUntil(mEffect, 64, stop);
+  std::thread automation([&] {
+    for (int i = 0; !stop.load(); ++i)
+    {
+      mEffect->setParameter(mEffect, Kestrovane::kThreshold, (i % 100) / 100.0f);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  std::thread second([&] {
+    while (!stop.load()) Idle(1, 1);
+  });
+  for (int cycle = 0; cycle < 20; ++cycle)
+  {
+    if (!Open())
+    {
+      ADD_FAILURE() << "the editor did not open in cycle " << cycle;
+      break;
+    }
+    Idle(10, 2);
+    EXPECT_EQ(Dispatch(mEffect, effEditClose), 1);
+    Idle(2, 2);
+  }
+  stop.store(true);
+  second.join();
+  audio.join();
+  automation.join();
+  EXPECT_EQ(mX.CountWindows(mWindow), 0) << "the editor's window left with the last close";
+}
+
+// A second host thread deletes the plug-in while the GUI thread's idle handles a press on the
+// editor (the host hears the gesture begin from inside that idle and asks for the close there):
+// the deletion waits for the idle to end, so the press is never handled in a deleted plug-in.
+TEST_F(KestrovaneX11Test, ThePlugInClosedFromASecondThreadWaitsForTheEditorsWork)
+{
+  ASSERT_TRUE(Open());
+  Idle(3);
+  std::atomic<bool> closeAsked{ false }, closed{ false }, closedInsideTheIdle{ false };
+  std::thread closer([&] {
+    while (!closeAsked.load()) std::this_thread::yield();
+    Dispatch(mEffect, effClose);
+    closed.store(true);
+  });
+  mHost.mReaction = [&](AEffect*, VstInt32 opCode, VstInt32) {
+    if (opCode != audioMasterBeginEdit || closeAsked.load()) return;
+    closeAsked.store(true);
+    // Time for a close that does not wait to delete the plug-in under this call.
+    for (int i = 0; i < 100 && !closed.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    closedInsideTheIdle.store(closed.load());
+  };
+  mX.MoveTo(311, 275);
+  mX.Press(1);
+  for (int i = 0; i < 200 && !closeAsked.load(); ++i) Idle(1, 5);
+  ASSERT_TRUE(closeAsked.load()) << "the press reached the editor";
+  closer.join();
+  mHost.mReaction = nullptr;
+  mModule.Forget(mEffect);
+  mX.Release(1);
+  EXPECT_FALSE(closedInsideTheIdle.load()) << "the plug-in was deleted while its editor handled a press";
+}

@@ -88,6 +88,25 @@ TEST_F(AUParams, EventsAsTheRecorderSeesThem)
   EXPECT_EQ(mPlug->GetParam(2)->Value(), 3.0);
 }
 
+// The listeners hear of the editor's edits on the editor's thread, outside the instance mutex,
+// which the audio thread waits for.
+TEST_F(AUParams, EditsReachTheListenersOutsideTheInstanceMutex)
+{
+  static std::vector<int> sLocksHeld;
+  sLocksHeld.clear();
+  const ComponentEventSinkProc recorder = mUnit->mEventSink;
+  mUnit->mEventSink = [](void*, void*, const void*) -> OSStatus {
+    sLocksHeld.push_back(KIT_Mutex::HeldByThisThread());
+    return noErr;
+  };
+  mPlug->BeginInformHostOfParamChange(2);
+  mPlug->SetParameterFromGUI(2, 1.0);
+  mPlug->EndInformHostOfParamChange(2);
+  mUnit->mEventSink = recorder;
+  EXPECT_EQ(sLocksHeld, (std::vector<int>{ 0, 0, 0 }));
+  EXPECT_EQ(mPlug->GetParam(2)->Value(), 3.0);
+}
+
 TEST_F(AUParams, HostIsIdentifiedFromTheMainBundle)
 {
   EXPECT_EQ(mPlug->GetHost(), kHostUnknown);  // this test program has no identifier

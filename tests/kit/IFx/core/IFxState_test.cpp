@@ -231,14 +231,15 @@ TEST(IFxState, PresetBankNamesAreBounded)
   EXPECT_EQ(strlen(plug.GetPresetName(0)), (size_t)IPreset::kNameLen - 1);
 }
 
-TEST(IFxParameterFlow, EditorChangeSetsInformsAndNotifiesUnderTheMutex)
+TEST(IFxParameterFlow, EditorChangeSetsAndNotifiesUnderTheMutexThenInformsTheHostOutsideIt)
 {
   FakePlug plug;
   InitFakeParams(&plug);
   plug.SetParameterFromGUI(2, 0.7);
-  EXPECT_EQ(plug.mLog, std::vector<std::string>({ "inform 2 0.7", "change 2" }));
+  EXPECT_EQ(plug.mLog, std::vector<std::string>({ "change 2", "inform 2 0.7" }));
   EXPECT_EQ(plug.GetParam(2)->Value(), 2.0);  // 0.7 * 3 rounded
   EXPECT_GE(plug.mLockCountSeen, 0);          // the product's handler ran inside the mutex
+  EXPECT_EQ(plug.mInformLockCount, -1);       // the host heard of it outside
   EXPECT_EQ(plug.GetMutex()->LockCount(), -1);
 
   plug.mLog.clear();
@@ -246,7 +247,7 @@ TEST(IFxParameterFlow, EditorChangeSetsInformsAndNotifiesUnderTheMutex)
   plug.SetParameterFromGUI(9, 0.5);
   EXPECT_TRUE(plug.mLog.empty());
   plug.SetParameterFromGUI(0, 1.5);
-  EXPECT_EQ(plug.mLog.front(), "inform 0 1");
+  EXPECT_EQ(plug.mLog.back(), "inform 0 1");
   EXPECT_EQ(plug.GetParam(0)->Value(), 12.0);
 }
 

@@ -66,7 +66,7 @@ TEST_F(ControlTest, FirstValueFromThePlugInBecomesTheDefault)
 
   c->OnMouseDblClick(1, 1, &mNoMod);
   EXPECT_EQ(c->GetValue(), 0.3);
-  EXPECT_EQ(Log(), Strings({ "dbl A", "inform 0 0.3", "change 0" }));
+  EXPECT_EQ(Log(), Strings({ "dbl A", "change 0", "inform 0 0.3" }));
   EXPECT_DOUBLE_EQ(mPlug.GetParam(0)->GetNormalized(), 0.3);
   EXPECT_EQ(DirtyPasses(c), 1);
 }
@@ -92,7 +92,7 @@ TEST_F(ControlTest, WheelStepsAndClamping)
     // The plug-in receives the clamped value.
     char inform[64];
     snprintf(inform, sizeof(inform), "inform 1 %g", k.expected);
-    EXPECT_EQ(Log(), Strings({ inform, "change 1" }));
+    EXPECT_EQ(Log(), Strings({ "change 1", inform }));
   }
 }
 
@@ -106,7 +106,7 @@ TEST_F(ControlTest, ClampRangeHoldsEverySetDirty)
   c->SetValue(0.1);
   c->SetDirty(true);
   EXPECT_EQ(c->GetValue(), 0.25);
-  EXPECT_EQ(Log(), Strings({ "inform 0 0.25", "change 0" }));
+  EXPECT_EQ(Log(), Strings({ "change 0", "inform 0 0.25" }));
 
   // Plain bounds go through the parameter's shape.
   mGraphics->ClampControl(0, -60.0, -6.0, false);
@@ -149,7 +149,7 @@ TEST_F(ControlTest, ValueFromUserInput)
   EXPECT_FALSE(c->IsDirty());
   EXPECT_TRUE(Log().empty());
   c->SetValueFromUserInput(0.4);
-  EXPECT_EQ(Log(), Strings({ "inform 0 0.4", "change 0" }));
+  EXPECT_EQ(Log(), Strings({ "change 0", "inform 0 0.4" }));
   EXPECT_EQ(DirtyPasses(c), 2);
 
   // The surface hands an editor value to every control bound to the parameter.
@@ -208,7 +208,7 @@ TEST_F(ControlTest, NonFiniteValuesKeepTheLastFiniteOne)
     c->SetDirty(true);
     EXPECT_EQ(c->GetValue(), 0.4);
   }
-  EXPECT_EQ(Log(), Strings({ "inform 0 0.4", "change 0", "inform 0 0.4", "change 0", "inform 0 0.4", "change 0" }));
+  EXPECT_EQ(Log(), Strings({ "change 0", "inform 0 0.4", "change 0", "inform 0 0.4", "change 0", "inform 0 0.4" }));
   ByteChunk state;
   ASSERT_TRUE(mPlug.SerializeParams(&state));
   double v = 0;

@@ -146,7 +146,7 @@ TEST_F(ControlsTest, SwitchStepping)
   mGraphics->OnMouseDown(1, 1, Mod(true));
   EXPECT_EQ(s->GetValue(), 0.5);
   EXPECT_EQ(mGraphics->mPrompts, Strings({ "value Mode" }));
-  EXPECT_EQ(mPlug.mLog, Strings({ "inform 2 0.5", "change 2", "begin 2" }));
+  EXPECT_EQ(mPlug.mLog, Strings({ "change 2", "inform 2 0.5", "begin 2" }));
   mGraphics->OnMouseUp(1, 1, Mod(true));
 }
 
@@ -158,7 +158,7 @@ TEST_F(ControlsTest, ContactIsOnOnlyWhilePressed)
   EXPECT_EQ(c->GetValue(), 1.0);
   mGraphics->OnMouseUp(30, 30, Mod());
   EXPECT_EQ(c->GetValue(), 0.0);
-  EXPECT_EQ(mPlug.mLog, Strings({ "inform 3 1", "change 3", "begin 3", "inform 3 0", "change 3", "end 3" }));
+  EXPECT_EQ(mPlug.mLog, Strings({ "change 3", "inform 3 1", "begin 3", "change 3", "inform 3 0", "end 3" }));
 }
 
 TEST_F(ControlsTest, OverlayIsHitInItsTargetAreaWhileOff)
@@ -329,8 +329,8 @@ TEST_F(ControlsTest, RadioButtonClicksAndDrawing)
   mPlug.mLog.clear();
   mGraphics->OnMouseDown(5, 50, Mod());  // between buttons: the old value again
   EXPECT_NEAR(radio->GetValue(), 2.0 / 3.0, 1e-12);
-  ASSERT_FALSE(mPlug.mLog.empty());
-  EXPECT_EQ(mPlug.mLog[0], "inform 2 0.666667");
+  ASSERT_GE(mPlug.mLog.size(), 2u);
+  EXPECT_EQ(mPlug.mLog[1], "inform 2 0.666667");
   mGraphics->OnMouseUp(5, 50, Mod());
   radio->OnMouseDown(5, 5, Mod(true));  // a right click only prompts
   EXPECT_NEAR(radio->GetValue(), 2.0 / 3.0, 1e-12);

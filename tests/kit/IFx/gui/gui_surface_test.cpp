@@ -61,30 +61,30 @@ TEST_F(SurfaceTest, GestureOrder)
   const Case cases[] = {
     { "press, drag off, release over another control",
       { { "down", 5, 5 }, { "drag", 5, 3 }, { "drag", 40, 3 }, { "up", 40, 3 } },
-      { "down A 5 5", "inform 0 0.7", "change 0", "begin 0", "drag A 0 -2", "inform 0 0.72", "change 0",
-        "drag A 35 0", "inform 0 0.72", "change 0", "up A", "end 0" } },
+      { "down A 5 5", "change 0", "inform 0 0.7", "begin 0", "drag A 0 -2", "change 0", "inform 0 0.72",
+        "drag A 35 0", "change 0", "inform 0 0.72", "up A", "end 0" } },
     { "release with nothing captured", { { "up", 40, 5 } }, { "up B" } },
     { "release over nothing", { { "up", 60, 60 } }, {} },
     { "press on an unbound control", { { "down", 5, 35 }, { "up", 5, 35 } }, { "down U 5 35", "up U" } },
     { "press on nothing", { { "down", 60, 60 }, { "drag", 61, 61 }, { "up", 61, 61 } }, {} },
     { "double-click",
       { { "down", 5, 5 }, { "up", 5, 5 }, { "dbl", 5, 5 }, { "up", 5, 5 } },
-      { "down A 5 5", "inform 0 0.7", "change 0", "begin 0", "up A", "end 0", "dbl A", "begin 0",
-        "inform 0 0.866025", "change 0", "end 0", "up A" } },
+      { "down A 5 5", "change 0", "inform 0 0.7", "begin 0", "up A", "end 0", "dbl A", "begin 0",
+        "change 0", "inform 0 0.866025", "end 0", "up A" } },
     { "a press whose release never came",
       { { "down", 5, 5 }, { "down", 35, 5 }, { "up", 35, 5 } },
-      { "down A 5 5", "inform 0 0.7", "change 0", "begin 0", "end 0", "down B 35 5", "inform 1 0.2", "change 1",
+      { "down A 5 5", "change 0", "inform 0 0.7", "begin 0", "end 0", "down B 35 5", "change 1", "inform 1 0.2",
         "begin 1", "up B", "end 1" } },
     { "wheel steps: each an edit of its own", { { "wheel", 35, 5 }, { "wheel", 35, 5 } },
-      { "wheel B 1", "begin 1", "inform 1 0.21", "change 1", "end 1", "wheel B 1", "begin 1", "inform 1 0.22",
-        "change 1", "end 1" } },
+      { "wheel B 1", "begin 1", "change 1", "inform 1 0.21", "end 1", "wheel B 1", "begin 1", "change 1",
+        "inform 1 0.22", "end 1" } },
     { "a wheel step inside a gesture of its parameter", { { "down", 35, 5 }, { "wheel", 35, 5 }, { "up", 35, 5 } },
-      { "down B 35 5", "inform 1 0.2", "change 1", "begin 1", "wheel B 1", "inform 1 0.21", "change 1", "up B",
+      { "down B 35 5", "change 1", "inform 1 0.2", "begin 1", "wheel B 1", "change 1", "inform 1 0.21", "up B",
         "end 1" } },
     { "double-click on a gesture still open",
       { { "down", 5, 5 }, { "dbl", 5, 5 }, { "up", 5, 5 } },
-      { "down A 5 5", "inform 0 0.7", "change 0", "begin 0", "end 0", "dbl A", "begin 0", "inform 0 0.866025",
-        "change 0", "end 0", "up A" } },
+      { "down A 5 5", "change 0", "inform 0 0.7", "begin 0", "end 0", "dbl A", "begin 0", "change 0",
+        "inform 0 0.866025", "end 0", "up A" } },
   };
   for (const Case& c : cases)
   {
@@ -119,10 +119,10 @@ TEST_F(SurfaceTest, TheHostClosingTheEditorInsideAPress)
     std::vector<std::string> log;
   };
   const Case cases[] = {
-    { "inform", false, { "down A 5 5", "inform 0 0.7", "change 0" } },
-    { "inform", true, { "down A 5 5", "inform 0 0.7", "change 0" } },
-    { "begin", false, { "down A 5 5", "inform 0 0.7", "change 0", "begin 0", "end 0" } },
-    { "begin", true, { "down A 5 5", "inform 0 0.7", "change 0", "begin 0", "end 0" } },
+    { "inform", false, { "down A 5 5", "change 0", "inform 0 0.7" } },
+    { "inform", true, { "down A 5 5", "change 0", "inform 0 0.7" } },
+    { "begin", false, { "down A 5 5", "change 0", "inform 0 0.7", "begin 0", "end 0" } },
+    { "begin", true, { "down A 5 5", "change 0", "inform 0 0.7", "begin 0", "end 0" } },
   };
   for (const Case& c : cases)
   {
@@ -165,8 +165,8 @@ TEST_F(SurfaceTest, DoubleClickAsSingleClickCapturesWithoutAGesture)
   EXPECT_EQ(mGraphics->GetMouseCapture(), 0);
   mGraphics->OnMouseDrag(6, 7, &mNoMod);
   mGraphics->OnMouseUp(30, 30, &mNoMod);
-  EXPECT_EQ(Log(), Strings({ "down A 5 5", "begin 0", "inform 0 0.5", "change 0", "end 0", "drag A 1 2", "begin 0",
-                             "inform 0 0.7", "change 0", "end 0", "up A" }));
+  EXPECT_EQ(Log(), Strings({ "down A 5 5", "begin 0", "change 0", "inform 0 0.5", "end 0", "drag A 1 2", "begin 0",
+                             "change 0", "inform 0 0.7", "end 0", "up A" }));
   EXPECT_FALSE(mGraphics->OnMouseDblClick(40, 40, &mNoMod));
 }
 

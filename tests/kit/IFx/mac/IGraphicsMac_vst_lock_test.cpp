@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -93,14 +94,14 @@ protected:
     return nullptr;
   }
 
-  // Time for the repaint timers (every 1/15 s under Carbon), then the host's idle call for every
-  // editor, as a Linux host's GUI thread makes them.
-  void IdleAll()
+  // Time passes (by default enough for the repaint timers, every 1/15 s under Carbon), then the
+  // host's idle call for every editor, as a Linux host's GUI thread makes them.
+  void IdleAll(double seconds = 0.07)
   {
     if (GetParam().parent == EParent::kX11)
-      std::this_thread::sleep_for(std::chrono::milliseconds(70));
+      std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     else
-      CFTestSetClock(CFAbsoluteTimeGetCurrent() + 0.07);
+      CFTestSetClock(CFAbsoluteTimeGetCurrent() + seconds);
     for (VstEditorPlug* p : mPlugs) Dispatch(p->GetAEffect(), effEditIdle);
   }
 
@@ -159,6 +160,40 @@ TEST_P(EditorLockTest, OpenIdleReopenAndCloseRunNoEditorWorkUnderTheLock)
   IdleAll();
   for (size_t i = 0; i < mPlugs.size(); ++i) EXPECT_EQ(mPlugs[i]->mSpy->mDraws, drawsAtClose[i]);
 
+  EXPECT_EQ(Locked(), std::vector<std::string>{}) << "editor work that ran while its thread held a lock";
+  EXPECT_EQ(mHost.EditsUnderALock(), 0) << "edits the host heard while the plug-in's thread held its lock";
+}
+
+// A host that closes an editor from a second thread while its GUI thread goes on idling, and
+// an automation thread keeps every editor repainting: the close waits for the idle's turn of the
+// loop and the turn for the close, on every road, so neither touches a view, pane or connection the
+// other has let go.
+TEST_P(EditorLockTest, EditorsClosedFromASecondThreadWhileTheFirstIdles)
+{
+  std::atomic<bool> stop{ false };
+  std::thread automation([&] {
+    for (int i = 0; !stop.load(); ++i)
+    {
+      Automate((float)(i % 10) / 10.0f);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  for (int cycle = 0; cycle < 20; ++cycle)
+  {
+    for (size_t i = 0; i < mPlugs.size(); ++i)
+      ASSERT_EQ(Dispatch(mPlugs[i]->GetAEffect(), effEditOpen, 0, 0, mParents[i]), 1);
+    std::atomic<bool> closed{ false };
+    std::thread closer([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2 + cycle % 7));
+      for (VstEditorPlug* p : mPlugs) EXPECT_EQ(Dispatch(p->GetAEffect(), effEditClose), 1);
+      closed.store(true);
+    });
+    while (!closed.load()) IdleAll(0.002);
+    closer.join();
+  }
+  stop.store(true);
+  automation.join();
+  for (VstEditorPlug* p : mPlugs) EXPECT_FALSE(p->Graphics()->WindowIsOpen());
   EXPECT_EQ(Locked(), std::vector<std::string>{}) << "editor work that ran while its thread held a lock";
 }
 

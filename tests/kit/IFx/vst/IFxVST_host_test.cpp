@@ -67,6 +67,7 @@ TEST_F(VstHostTest, EditorChangesReachTheHostAsAutomationAndGestures)
   EXPECT_EQ(calls[1].opt, 0.75f);
   EXPECT_EQ(calls[2].opCode, audioMasterEndEdit);
   EXPECT_EQ(calls[2].index, 2);
+  EXPECT_EQ(mHost.EditsUnderALock(), 0);
 }
 
 TEST_F(VstHostTest, TimeInformationAndItsOddAnswers)
