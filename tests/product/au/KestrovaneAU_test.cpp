@@ -290,9 +290,10 @@ UInt32 FormatChannels(AudioUnit unit, AudioUnitScope scope)
 }  // namespace
 
 // A host negotiating formats by trial: it stops the unit, offers formats the unit refuses (among
-// them layouts the render cannot write), then a good one, and starts it again. The input it connected before is still pulled, and the output is
-// the output of a unit that never saw the trial. While no output format stands, a render is
-// refused and the host's buffers keep what they held.
+// them layouts the render cannot write), then a good one, and starts it again. The input it
+// connected before is still pulled, and the output is the output of a unit that never saw the
+// trial. While no output format stands, a render is refused and the host's buffers keep what they
+// held.
 TEST_F(KestrovaneAUTest, FormatTrialKeepsTheHostsInputAndNeverLeavesBuffersUnwritten)
 {
   const int block = 256;

@@ -3,10 +3,9 @@
 // render callbacks (writing into the unit's memory, lending the host's own, failing), connections
 // to source units with and without a fast render procedure and to one whose format cannot be read,
 // MaximumFramesPerSlice, bypass, Reset, sample rates, parameters, presets and the class-info state,
-// and renders through the entry and the fast procedure with buffer lists of every shape. After
-// every render:
-//   - (and at once) a stream format the render cannot write (AUFormatTable.h), set on a bus or
-//     read from a source being connected, is refused and leaves the bus with no channels;
+// and renders through the entry and the fast procedure with buffer lists of every shape. A stream
+// format the render cannot write (AUFormatTable.h), set on a bus or read from a source being
+// connected, must be refused and leave the bus with no channels. After every render:
 //   - a render that answers success wrote every buffer the host passed in that call (each is
 //     filled with a sentinel first) and gave memory to those passed without; one that fails wrote
 //     none of them;
