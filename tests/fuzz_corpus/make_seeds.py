@@ -369,7 +369,7 @@ def vst_host_seeds():
 
 # ----- fuzz_kestrovane_au_host_sequences -----
 # op % 16: 0 Initialize, 1 Uninitialize, 2 format [scope + 3 x element][channels][rate index][kind],
-# 3 render callback [bus][mode], 4 connection [bus][source][source bus][channels - 1][rate index],
+# 3 render callback [bus][mode], 4 connection [bus][source][source bus][channels - 1 or unwritten][rate index],
 # 5 MaximumFramesPerSlice [u16], 6 bypass [on], 7 Reset, 8 class info [b], 9 parameter [id][value index],
 # 10 preset [index + 2], 11 sample rate [rate index], 12-15 render [how][u16 frames][buffers][no memory]
 # and the audio as for the VST host sequences. The first byte: 1 the unit as hosts set it up, 0 as opened.
@@ -379,6 +379,8 @@ IN_SCOPE, OUT_SCOPE, GLOBAL_SCOPE = 0, 1, 2
 NO_FEED, WRITES, LENDS, FAILS = 0, 1, 2, 3
 NO_SOURCE, FAST_SOURCE, ENTRY_SOURCE, UNREADABLE_SOURCE = 0, 1, 2, 3
 NEXT, SAME, NAN_TIME, NO_TIME = 0, 1, 2, 3
+# The rows of tests/support/AUFormatTable.h that the render cannot write, in table order.
+UNWRITTEN_FORMATS = 8
 
 
 def ah_init():
@@ -389,16 +391,20 @@ def ah_uninit():
     return bytes([1])
 
 
-def ah_format(scope, channels, element=0, rate=0, lpcm=True):
-    return bytes([2, scope + 3 * element, channels, AH_RATES.index(rate), 0 if lpcm else 7])
+def ah_format(scope, channels, element=0, rate=0, lpcm=True, unwritten=None):
+    """unwritten: a format the render cannot write, by its place among them (its own channels)."""
+    kind = 6 + 8 * unwritten if unwritten is not None else 0 if lpcm else 7
+    return bytes([2, scope + 3 * element, channels, AH_RATES.index(rate), kind])
 
 
 def ah_feed(bus, mode):
     return bytes([3, bus, mode])
 
 
-def ah_connect(bus, kind, source_bus=0, channels=2, rate=44100):
-    return bytes([4, bus, kind, source_bus, channels - 1, AH_RATES.index(rate)])
+def ah_connect(bus, kind, source_bus=0, channels=2, rate=44100, unwritten=None):
+    """unwritten: the source offers a format the render cannot write, by its place among them."""
+    channel_byte = 15 + 20 * unwritten if unwritten is not None else channels - 1
+    return bytes([4, bus, kind, source_bus, channel_byte, AH_RATES.index(rate)])
 
 
 def ah_max_frames(n):
@@ -485,6 +491,20 @@ def au_host_seeds():
                                        ah_format(IN_SCOPE, 4) + ah_format(IN_SCOPE, 2, element=1) +
                                        ah_format(IN_SCOPE, 2, lpcm=False) + ah_init() + ah_render() + ah_reset() +
                                        ah_render())
+    # Each format the render cannot write, on every scope, stopped and running; then the unit's own
+    # formats again; and a source that offers one.
+    unwritten = b"".join(ah_format((IN_SCOPE, OUT_SCOPE, GLOBAL_SCOPE)[i % 3], 2, rate=48000, unwritten=i)
+                         for i in range(UNWRITTEN_FORMATS))
+    s["formats_the_render_cannot_write"] = (ah_start() + ah_render() + unwritten + ah_format(IN_SCOPE, 2) +
+                                            ah_format(OUT_SCOPE, 2) + ah_render() + ah_reset() + ah_render() +
+                                            ah_uninit() + unwritten + ah_format(IN_SCOPE, 2) +
+                                            ah_format(OUT_SCOPE, 2) + ah_init() + ah_reset() + ah_render() +
+                                            ah_render())
+    s["source_offers_a_format_the_render_cannot_write"] = (ah_start() + ah_render() +
+                                                           ah_connect(0, FAST_SOURCE, unwritten=0) + ah_render() +
+                                                           ah_connect(0, ENTRY_SOURCE, unwritten=3) +
+                                                           ah_connect(0, FAST_SOURCE) + ah_render() + ah_reset() +
+                                                           ah_render())
     s = {name: b"\x00" + seq for name, seq in s.items()}
     s["from_a_hosts_set_up"] = (b"\x01" + ah_render() + ah_render(frames=100) + ah_feed(0, NO_FEED) +
                                 ah_render(reset_first=True) + ah_format(OUT_SCOPE, 1) + ah_render(buffers=1))

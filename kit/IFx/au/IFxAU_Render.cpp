@@ -26,6 +26,25 @@ bool IsUsableRate(double rate)
 {
   return std::isfinite(rate) && rate > 0.0 && rate < IFxAU::kMaxSampleRate;
 }
+
+// The render writes native 32-bit floats, each channel in a buffer of its own: a format that lays
+// its samples out otherwise is refused, or the host would take success for audio of the wrong size
+// or in the wrong places. Of the flags, only float, big-endian and non-interleaved move a sample
+// that fills its four bytes; for one channel, interleaved and non-interleaved are the same bytes.
+// A field of 0 is one the host left unset, taken where the other fields fix it: frames per packet
+// (linear PCM has one a packet), bytes per packet (one frame's), and one of bytes per frame and bits
+// per channel, either of which gives the sample's size (with neither, the float may be 64 bits).
+bool RenderWritesFormat(const AudioStreamBasicDescription& f)
+{
+  constexpr UInt32 kLayoutFlags = kAudioFormatFlagIsFloat | kAudioFormatFlagIsBigEndian | kAudioFormatFlagIsNonInterleaved;
+  const UInt32 layout = f.mFormatFlags & kLayoutFlags;
+  const bool nativePlanarFloat = layout == (kAudioFormatFlagIsFloat | kAudioFormatFlagIsNonInterleaved) ||
+                                 (layout == kAudioFormatFlagIsFloat && f.mChannelsPerFrame == 1);
+  const bool fourByteSamples = (f.mBytesPerFrame == 4 && (f.mBitsPerChannel == 32 || f.mBitsPerChannel == 0)) ||
+                               (f.mBytesPerFrame == 0 && f.mBitsPerChannel == 32);
+  return f.mFormatID == kAudioFormatLinearPCM && nativePlanarFloat && fourByteSamples &&
+         (f.mFramesPerPacket == 1 || f.mFramesPerPacket == 0) && (f.mBytesPerPacket == 4 || f.mBytesPerPacket == 0);
+}
 }  // namespace
 
 IFxAU::BusChannels* IFxAU::GetBus(AudioUnitScope scope, AudioUnitElement element)
@@ -190,9 +209,7 @@ ComponentResult IFxAU::SetStreamFormat(AudioUnitScope scope, AudioUnitElement el
   // A rate of 0 says nothing about the rate: the format is taken and the rate left as it is.
   const bool rateOK = pASBD->mSampleRate == 0.0 || IsUsableRate(pASBD->mSampleRate);
   const bool accepted = rateOK && nChannels > 0 && nChannels <= (UInt32)INT32_MAX &&
-                        CheckLegalIO(scope, (int)element, (int)nChannels) &&
-                        pASBD->mFormatID == kAudioFormatLinearPCM &&
-                        (pASBD->mFormatFlags & (kAudioFormatFlagIsFloat | kAudioFormatFlagIsPacked));
+                        CheckLegalIO(scope, (int)element, (int)nChannels) && RenderWritesFormat(*pASBD);
   if (accepted)
   {
     pBus->mNHostChannels = (int)nChannels;

@@ -17,6 +17,7 @@
 #include <AppKit/AppKit.h>
 #include <AudioUnit/AUCocoaUIView.h>
 
+#include "AUFormatTable.h"
 #include "AUHostedUnit.h"
 #include "Kestrovane.h"
 #include "default_signal.h"
@@ -288,17 +289,20 @@ UInt32 FormatChannels(AudioUnit unit, AudioUnitScope scope)
 }
 }  // namespace
 
-// A host negotiating formats by trial: it stops the unit, offers formats the unit refuses, then a
-// good one, and starts it again. The input it connected before is still pulled, and the output is
-// the output of a unit that never saw the trial. While no output format stands, a render is
-// refused and the host's buffers keep what they held.
+// A host negotiating formats by trial: it stops the unit, offers formats the unit refuses (among
+// them layouts the render cannot write), then a good one, and starts it again. The input it
+// connected before is still pulled, and the output is the output of a unit that never saw the
+// trial. While no output format stands, a render is refused and the host's buffers keep what they
+// held.
 TEST_F(KestrovaneAUTest, FormatTrialKeepsTheHostsInputAndNeverLeavesBuffersUnwritten)
 {
   const int block = 256;
   kvtool::AudioBuffer input = kvtool::MakeDefaultSignal(44100.0, 2);
   for (auto& ch : input.channels) ch.resize(8192);
-  const AudioStreamBasicDescription refused[] = { kvau::FloatFormat(44100.0, 0), kvau::FloatFormat(44100.0, 8),
-                                                  kvau::FloatFormat(NAN, 2), kvau::FloatFormat(INFINITY, 2) };
+  std::vector<AudioStreamBasicDescription> refused = { kvau::FloatFormat(44100.0, 0), kvau::FloatFormat(44100.0, 8),
+                                                       kvau::FloatFormat(NAN, 2), kvau::FloatFormat(INFINITY, 2) };
+  for (const auformats::FormatCase& c : auformats::kFormatCases)
+    if (!c.written) refused.push_back(auformats::MakeFormat(c, 44100.0));
   const AudioStreamBasicDescription good = kvau::FloatFormat(44100.0, 2);
 
   for (kvau::InputKind kind : { kvau::InputKind::kRenderCallback, kvau::InputKind::kSourceFastProc, kvau::InputKind::kSourceEntry })
@@ -321,7 +325,9 @@ TEST_F(KestrovaneAUTest, FormatTrialKeepsTheHostsInputAndNeverLeavesBuffersUnwri
     for (const AudioStreamBasicDescription& f : refused)
       for (AudioUnitScope scope : { kAudioUnitScope_Input, kAudioUnitScope_Output })
       {
-        EXPECT_EQ(SetFormat(unit, scope, f), kAudioUnitErr_InvalidProperty) << f.mChannelsPerFrame << " " << f.mSampleRate;
+        EXPECT_EQ(SetFormat(unit, scope, f), kAudioUnitErr_InvalidProperty)
+          << f.mChannelsPerFrame << " channels, flags " << f.mFormatFlags << ", " << f.mBitsPerChannel << " bits, rate "
+          << f.mSampleRate;
         EXPECT_EQ(FormatChannels(unit, scope), 0u);
       }
     EXPECT_EQ(SetFormat(unit, kAudioUnitScope_Output, kvau::FloatFormat(44100.0, 3)), kAudioUnitErr_InvalidProperty);

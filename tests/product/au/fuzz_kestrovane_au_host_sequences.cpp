@@ -3,8 +3,9 @@
 // render callbacks (writing into the unit's memory, lending the host's own, failing), connections
 // to source units with and without a fast render procedure and to one whose format cannot be read,
 // MaximumFramesPerSlice, bypass, Reset, sample rates, parameters, presets and the class-info state,
-// and renders through the entry and the fast procedure with buffer lists of every shape. After
-// every render:
+// and renders through the entry and the fast procedure with buffer lists of every shape. A stream
+// format the render cannot write (AUFormatTable.h), set on a bus or read from a source being
+// connected, must be refused and leave the bus with no channels. After every render:
 //   - a render that answers success wrote every buffer the host passed in that call (each is
 //     filled with a sentinel first) and gave memory to those passed without; one that fails wrote
 //     none of them;
@@ -20,10 +21,13 @@
 // Input encoding, one operation after another (FuzzInput: zeros past the end):
 //   op % 16: 0 Initialize   1 Uninitialize
 //            2 stream format [where: b % 3 input, output, global; b / 3 % 3 element][channels b % 6]
-//              [rate: b < 240 from the table (0: the unit's own), else a double][kind: b % 8 == 7 not lpcm]
+//              [rate: b < 240 from the table (0: the unit's own), else a double][kind: b % 8 == 7 not
+//              lpcm; b % 8 == 6 the unwritten format b / 8 (its own channels); else the unit's own]
 //            3 render callback [bus b % 3][mode: b % 4 none, writes, lends its memory, fails]
 //            4 connection [bus b % 3][source: b % 4 none, fast, entry only, unreadable]
-//              [source output bus b % 3][source channels b % 5 + 1][source rate as for formats]
+//              [source output bus b % 3][source channels b % 5 + 1; b / 5 % 4 == 3: the source
+//              offers the unwritten format b / 20][source rate as for formats]
+//              (an unwritten format: a row of AUFormatTable.h that the render cannot write)
 //            5 MaximumFramesPerSlice [u16 % 8193]   6 bypass [b & 1]   7 Reset
 //            8 class info [b % 3: get, set the last got, set it with the state bytes changed
 //              [u16 position][byte]]
@@ -50,6 +54,7 @@
 #include <CoreServices/CoreServices.h>
 #include <Foundation/testkit.h>
 
+#include "AUFormatTable.h"
 #include "BundleFolder.h"
 #include "FuzzInput.h"
 #include "HostSequenceFuzz.h"
@@ -88,6 +93,18 @@ AudioStreamBasicDescription FloatFormat(double rate, UInt32 nChannels, bool lpcm
   f.mChannelsPerFrame = nChannels;
   f.mBitsPerChannel = 32;
   return f;
+}
+
+// The rows of the format table that the render cannot write, for the host and its sources to offer.
+const auformats::FormatCase& UnwrittenFormat(uint8_t choice)
+{
+  static const std::vector<const auformats::FormatCase*> sUnwritten = [] {
+    std::vector<const auformats::FormatCase*> v;
+    for (const auformats::FormatCase& c : auformats::kFormatCases)
+      if (!c.written) v.push_back(&c);
+    return v;
+  }();
+  return *sUnwritten[choice % sUnwritten.size()];
 }
 
 // The audio of the render in progress: render callbacks and source units serve channel
@@ -156,6 +173,7 @@ struct Source
   bool readable = true;    // its format can be read
   UInt32 nChannels = 2;
   double rate = 44100.0;
+  const auformats::FormatCase* unwritten = nullptr;  // offers this format instead of the unit's own
   std::vector<float> memory = std::vector<float>((size_t)kBuses * kMaxBuffers * kMaxFrames);
 
   static OSStatus Render(void* storage, AudioUnitRenderActionFlags*, const AudioTimeStamp*, UInt32 bus, UInt32 nFrames,
@@ -190,7 +208,8 @@ struct Source
         UInt32* pSize = ComponentParamAt<UInt32*>(cp, 5);
         if (id == kAudioUnitProperty_StreamFormat && s->readable && pSize && *pSize >= sizeof(AudioStreamBasicDescription))
         {
-          const AudioStreamBasicDescription f = FloatFormat(s->rate, s->nChannels);
+          const AudioStreamBasicDescription f =
+            s->unwritten ? auformats::MakeFormat(*s->unwritten, s->rate) : FloatFormat(s->rate, s->nChannels);
           memcpy(data, &f, sizeof(f));
           *pSize = sizeof(f);
           return noErr;
@@ -409,8 +428,17 @@ private:
         const AudioUnitScope scope = where % 3 == 0 ? kAudioUnitScope_Input : where % 3 == 1 ? kAudioUnitScope_Output : kAudioUnitScope_Global;
         const UInt32 channels = mIn.Byte() % 6;
         const double rate = PickRate();
-        const bool lpcm = mIn.Byte() % 8 != 7;
-        MayChangeRate([&] { mUnit->Format(scope, (where / 3) % 3, channels, rate, lpcm); });
+        const uint8_t kind = mIn.Byte();
+        const AudioUnitElement element = (where / 3) % 3;
+        if (kind % 8 == 6)
+        {
+          const AudioStreamBasicDescription f = auformats::MakeFormat(UnwrittenFormat(kind / 8), rate);
+          MayChangeRate([&] { CheckRefused(mUnit->Set(kAudioUnitProperty_StreamFormat, scope, element, f), scope, element); });
+        }
+        else
+        {
+          MayChangeRate([&] { mUnit->Format(scope, element, channels, rate, kind % 8 != 7); });
+        }
         break;
       }
       case 3:
@@ -467,7 +495,9 @@ private:
     Source& s = mSources[kind % 3];
     s.fast = kind == 1;
     s.readable = kind != 3;
-    s.nChannels = mIn.Byte() % 5 + 1;
+    const uint8_t channels = mIn.Byte();
+    s.nChannels = channels % 5 + 1;
+    s.unwritten = channels / 5 % 4 == 3 ? &UnwrittenFormat(channels / 20) : nullptr;
     s.rate = PickRate();
     AudioUnit source = nullptr;
     if (kind != 0)
@@ -477,8 +507,19 @@ private:
       mSourceUnits.emplace_back(new SourceUnit(source));
     }
     const AudioUnitConnection conn = { source, sourceBus, bus };
-    MayChangeRate([&] { mUnit->Set(kAudioUnitProperty_MakeConnection, kAudioUnitScope_Input, 0, conn); });
+    MayChangeRate([&] {
+      const OSStatus r = mUnit->Set(kAudioUnitProperty_MakeConnection, kAudioUnitScope_Input, 0, conn);
+      if (source && s.readable && s.unwritten) CheckRefused(r, kAudioUnitScope_Input, bus);
+    });
     if (bus < 2) mChannelBase[bus] = 2 * (int)sourceBus;
+  }
+
+  // A format the render cannot write was offered for a bus: refused, the bus left with no channels.
+  void CheckRefused(OSStatus r, AudioUnitScope scope, AudioUnitElement element)
+  {
+    if (r != kAudioUnitErr_InvalidProperty) Fail("a format the render cannot write was not refused");
+    const IFxAU::BusChannels* pBus = mPlug->GetBus(scope, element);
+    if (pBus && pBus->mNHostChannels != 0) Fail("a refused format left the bus with channels");
   }
 
   void ClassInfo(uint8_t b)

@@ -35,8 +35,9 @@ TEST_F(AUFormats, StreamFormatsByScopeElementChannelsIdFlagsAndRate)
     { 7, 0, 2, kAudioFormatLinearPCM, 41, 48000, kAudioUnitErr_InvalidProperty, 0 },
     { kAudioUnitScope_Output, 0, 0, kAudioFormatLinearPCM, 41, 48000, kAudioUnitErr_InvalidProperty, 0 },
     { kAudioUnitScope_Output, 0, 2, 0x696D6134 /* 'ima4' */, 41, 48000, kAudioUnitErr_InvalidProperty, 0 },
-    { kAudioUnitScope_Output, 0, 2, kAudioFormatLinearPCM, 8, 48000, noErr, 2 },     // packed alone
-    { kAudioUnitScope_Output, 0, 2, kAudioFormatLinearPCM, 1, 48000, noErr, 2 },     // float alone
+    { kAudioUnitScope_Output, 0, 2, kAudioFormatLinearPCM, 8, 48000, kAudioUnitErr_InvalidProperty, 0 },  // integer
+    { kAudioUnitScope_Output, 0, 2, kAudioFormatLinearPCM, 1, 48000, kAudioUnitErr_InvalidProperty, 0 },  // interleaved
+    { kAudioUnitScope_Output, 0, 2, kAudioFormatLinearPCM, 1 | 32, 48000, noErr, 2 },  // float, planar, not marked packed
     { kAudioUnitScope_Output, 0, 2, kAudioFormatLinearPCM, 4 | 32, 48000, kAudioUnitErr_InvalidProperty, 0 },
     { kAudioUnitScope_Output, 0, 2, kAudioFormatLinearPCM, 41, 0, noErr, 2 },  // accepted; the rate stays
     { kAudioUnitScope_Output, 0, 2, kAudioFormatLinearPCM, 41, -44100, kAudioUnitErr_InvalidProperty, 0 },
