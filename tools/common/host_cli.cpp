@@ -3,7 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <exception>
+#include <new>
+
 #include "default_signal.h"
+#include "input_file.h"
 #include "param_options.h"
 
 namespace kvtool
@@ -14,6 +18,30 @@ void HostFail(const char* tool, const std::string& message, int status)
   fflush(stdout);  // the report so far comes before the reason it stops
   fprintf(stderr, "%s: %s\n", tool, message.c_str());
   exit(status);
+}
+
+int RunCatching(const char* tool, const std::function<int()>& work)
+{
+  std::string what;
+  try
+  {
+    return work();
+  }
+  catch (const std::bad_alloc&)
+  {
+    what = "out of memory";
+  }
+  catch (const std::exception& e)
+  {
+    what = e.what();
+  }
+  catch (...)
+  {
+    what = "an unforeseen failure";
+  }
+  fflush(stdout);
+  fprintf(stderr, "%s: stopped: %s\n", tool, what.c_str());
+  return kWriteFailed;
 }
 
 const char* const kSharedOptionsHelp =
@@ -31,7 +59,8 @@ const char* const kSharedOptionsHelp =
   "                           shows (-p Oversample=On) or that text's number from 0\n"
   "                           (-p Oversample=1); anything else is refused, naming the range\n"
   "      --program N|NAME     choose a factory program before the parameters\n"
-  "      --load-state FILE    load a saved state before the program and parameters\n"
+  "      --load-state FILE    load a saved state (at most 256 MB) before the program and\n"
+  "                           parameters\n"
   "      --save-state FILE    save the state after processing\n"
   "      --repeat N           process the input N times in a row, 1 to 10000 (for steadier CPU\n"
   "                           figures; the output holds the last)\n"
@@ -147,7 +176,8 @@ namespace
 {
 void ReadInputFile(const char* tool, const std::string& path, double rate, AudioBuffer* pOut)
 {
-  std::string err;
+  std::string err = WhyUnreadable(path);
+  if (!err.empty()) HostFail(tool, "cannot read " + path + ": " + err);
   if (!ReadAudioFile(path, pOut, &err)) HostFail(tool, err);
   if (pOut->NumFrames() == 0) HostFail(tool, path + " holds no audio");
   if (rate > 0.0 && rate != pOut->sampleRate)
@@ -278,6 +308,14 @@ void WriteHostOutput(const char* tool, const HostOptions& o, const AudioBuffer& 
     printf("; %ld samples beyond full scale were clipped to it (%s)", clipped,
            o.format == SampleFormat::kPcm16 ? "pcm16" : "pcm24");
   printf("\n");
+}
+
+std::string ReadHostStateFile(const char* tool, const std::string& path)
+{
+  constexpr size_t kMaxStateBytes = (size_t)256 << 20;  // far beyond any plug-in's state
+  std::string bytes, why;
+  if (!path.empty() && !ReadWholeFile(path, kMaxStateBytes, &bytes, &why)) HostFail(tool, "cannot read the state file " + path + ": " + why);
+  return bytes;
 }
 
 bool IsFrameworkChunk(const std::string& bytes)

@@ -34,6 +34,10 @@ extern const char* const kSharedOptionsHelp;
 constexpr int kRefused = 2, kWriteFailed = 1;
 [[noreturn]] void HostFail(const char* tool, const std::string& message, int status = kRefused);
 
+// Runs a tool's work and answers its status. An exception that reaches here ends the run with its
+// reason and status 1, never an abort: the stack unwinds, so the files begun are removed.
+int RunCatching(const char* tool, const std::function<int()>& work);
+
 // A host's own options: takes argv[*pIdx] (and its value, advancing *pIdx) and answers true, or
 // answers false for an option it does not know.
 using OwnOptionParser = std::function<bool(int argc, char** argv, int* pIdx)>;
@@ -97,6 +101,10 @@ void OpenHostOutputs(const char* tool, const HostOptions& options, HostOutputs* 
 // Writes the output audio when it was asked for and reports it, with how many samples PCM clipped;
 // a failure ends the run with status 1, the target left as it was.
 void WriteHostOutput(const char* tool, const HostOptions& options, const AudioBuffer& output, OutputFile* pFile);
+
+// The whole of the state file to load (empty when none is named); one that cannot be read whole
+// (missing, a folder, not readable, endless) is refused with status 2, naming it and why.
+std::string ReadHostStateFile(const char* tool, const std::string& path);
 
 // What a state file is, told from its first bytes: a VST chunk of the framework's plug-ins ("tffp"
 // and a version before the state), as kv-vsthost saves, or an Audio Unit's class-info state as an

@@ -300,15 +300,17 @@ void Render(const Options& o)
 
 int main(int argc, char** argv)
 {
-  try
-  {
-    Render(ParseOptions(argc, argv));
-    return 0;
-  }
-  catch (const RenderFailure& failure)
-  {
-    fflush(stdout);
-    fprintf(stderr, "%s: %s\n", kTool, failure.mMessage.c_str());
-    return 2;
-  }
+  return kvtool::RunCatching(kTool, [&] {
+    try
+    {
+      Render(ParseOptions(argc, argv));
+      return 0;
+    }
+    catch (const RenderFailure& failure)
+    {
+      fflush(stdout);
+      fprintf(stderr, "%s: %s\n", kTool, failure.mMessage.c_str());
+      return 2;
+    }
+  });
 }

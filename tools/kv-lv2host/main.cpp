@@ -147,7 +147,7 @@ RunResult ProcessAll(Lv2HostedPlugin& plug, const kvtool::AudioBuffer& input, in
 }
 }  // namespace
 
-int main(int argc, char** argv)
+int Run(int argc, char** argv)
 {
   Options o;
   if (!ParseOptions(argc, argv, &o))
@@ -183,4 +183,9 @@ int main(int argc, char** argv)
   kvtool::PrintHostReport(in, run.output, o, run.cpuSeconds);
   kvtool::WriteHostOutput(kTool, o, run.output, &outputs.audio);
   return 0;
+}
+
+int main(int argc, char** argv)
+{
+  return kvtool::RunCatching(kTool, [&] { return Run(argc, argv); });
 }

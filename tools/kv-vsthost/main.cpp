@@ -10,8 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -102,19 +100,9 @@ std::string FlagsText(int flags)
   return s;
 }
 
-bool ReadFile(const std::string& path, std::vector<unsigned char>* pBytes)
+void LoadState(VstHostedPlugin& plug, const std::string& path, const std::string& text)
 {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  pBytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
-}
-
-void LoadState(VstHostedPlugin& plug, const std::string& path)
-{
-  std::vector<unsigned char> bytes;
-  if (!ReadFile(path, &bytes)) Fail("cannot read the state file " + path);
-  const std::string text(bytes.begin(), bytes.end());
+  const std::vector<unsigned char> bytes(text.begin(), text.end());
   if (kvtool::IsPropertyList(text))
     Fail(path + " is a state kv-auhost saved (an Audio Unit's XML property list), not a VST chunk: kv-auhost loads it");
   if (text.compare(0, strlen(kParamStateHeader), kParamStateHeader) == 0)
@@ -389,7 +377,7 @@ void RunEditor(VstHostedPlugin& plug, const Options& o, const kvtool::HostInput&
 }
 }  // namespace
 
-int main(int argc, char** argv)
+int Run(int argc, char** argv)
 {
   Options o;
   if (!ParseOptions(argc, argv, &o))
@@ -401,6 +389,8 @@ int main(int argc, char** argv)
   const double rate = in.rate;
   kvtool::HostOutputs outputs;
   kvtool::OpenHostOutputs(kTool, o, &outputs);
+  // Read before the plug-in runs, which may change the working directory.
+  const std::string state = kvtool::ReadHostStateFile(kTool, o.loadState);
 
   // ----- Plug-in -----
   VstHostedPlugin plug;
@@ -420,7 +410,7 @@ int main(int argc, char** argv)
   if (o.listPrograms)
     for (int i = 0; i < plug.NumPrograms(); ++i) printf("  program %3d: %s\n", i, plug.ProgramName(i).c_str());
 
-  if (!o.loadState.empty()) LoadState(plug, o.loadState);
+  if (!o.loadState.empty()) LoadState(plug, o.loadState, state);
   if (!o.program.empty()) ChooseProgram(plug, o.program);
   for (const std::string& p : o.params) SetParameter(plug, p, o.quiet);
   if (plug.NumPrograms() > 0)
@@ -449,4 +439,9 @@ int main(int argc, char** argv)
   }
   if (!o.saveState.empty()) SaveState(plug, &outputs.state);
   return 0;
+}
+
+int main(int argc, char** argv)
+{
+  return kvtool::RunCatching(kTool, [&] { return Run(argc, argv); });
 }

@@ -5,114 +5,18 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cmath>
-#include <fstream>
-#include <iterator>
-#include <map>
 #include <string>
 #include <thread>
 
 #include "ToolRun.h"
 #include "audio_buffer.h"
+#include "hosts_files_fixture.h"
 
-namespace
-{
-struct Host
-{
-  const char* name;
-  std::string command;  // the tool and its plug-in, quoted for the shell
-  int channels;         // of the input it is given, and of its output
-  bool savesState;
-};
-const Host kHosts[] = {
-  { "kv-vsthost", std::string("'") + KV_VSTHOST + "' '" + KV_KESTROVANE_VST + "'", 2, true },
-  { "kv-auhost", std::string("'") + KV_AUHOST + "' '" + KV_KESTROVANE_AU + "'", 2, true },
-  // The LV2 example amplifier: mono, 0 dB by default.
-  { "kv-lv2host", std::string("'") + KV_LV2HOST + "' http://lv2plug.in/plugins/eg-amp", 1, false },
-};
-
-std::string Bytes(const std::string& path)
-{
-  std::ifstream f(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
-
-void Put(const std::string& path, const std::string& bytes)
-{
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-// The names in a folder and their sizes.
-std::map<std::string, long> Listing(const std::string& folder)
-{
-  std::map<std::string, long> names;
-  if (DIR* d = opendir(folder.c_str()))
-  {
-    while (const dirent* e = readdir(d))
-    {
-      const std::string name = e->d_name;
-      if (name == "." || name == "..") continue;
-      struct stat st;
-      names[name] = lstat((folder + "/" + name).c_str(), &st) == 0 ? (long)st.st_size : -1;
-    }
-    closedir(d);
-  }
-  return names;
-}
-
-void RemoveTree(const std::string& path)
-{
-  struct stat st;
-  if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-  {
-    for (const auto& entry : Listing(path)) RemoveTree(path + "/" + entry.first);
-    rmdir(path.c_str());
-  }
-  else
-  {
-    unlink(path.c_str());
-  }
-}
-
-// A folder of this process's own for each test, emptied and removed at its end.
-class HostsFiles : public ::testing::Test
-{
-protected:
-  void SetUp() override
-  {
-    mDir = ::testing::TempDir() + "kv_hosts_files_" + std::to_string(getpid());
-    RemoveTree(mDir);
-    ASSERT_EQ(mkdir(mDir.c_str(), 0755), 0);
-  }
-  void TearDown() override { RemoveTree(mDir); }
-
-  std::string In(const std::string& name) const { return mDir + "/" + name; }
-
-  // Half a second of a tone, as a float WAV file.
-  std::string WriteTake(const std::string& name, int nChannels) const
-  {
-    kvtool::AudioBuffer a;
-    a.Resize(nChannels, 22050);
-    for (auto& ch : a.channels)
-      for (size_t f = 0; f < ch.size(); ++f) ch[f] = (float)(0.3 * std::sin(2.0 * M_PI * 220.0 * (double)f / 44100.0));
-    std::string err;
-    EXPECT_TRUE(kvtool::WriteAudioFile(In(name), a, kvtool::SampleFormat::kFloat32, &err)) << err;
-    return In(name);
-  }
-
-  std::string mDir;
-};
-
-std::string Q(const std::string& path)
-{
-  return "'" + path + "'";
-}
-}  // namespace
+using namespace hostsfiles;
 
 TEST_F(HostsFiles, TheInputMayBeTheOutputAndIsReplacedWholeOrNotAtAll)
 {
