@@ -323,10 +323,12 @@ bool IsFrameworkChunk(const std::string& bytes)
   return bytes.size() >= 8 && bytes.compare(0, 4, "tffp") == 0;
 }
 
-bool IsPropertyList(const std::string& text)
+bool IsAudioUnitState(const std::string& text)
 {
-  const size_t start = text.find_first_not_of(" \t\r\n");
-  return start != std::string::npos && (text.compare(start, 5, "<?xml") == 0 || text.compare(start, 6, "<plist") == 0);
+  if (text.find("<plist") == std::string::npos) return false;
+  for (const char* key : { "<key>type</key>", "<key>subtype</key>", "<key>manufacturer</key>" })
+    if (text.find(key) == std::string::npos) return false;
+  return true;
 }
 
 void CommitHostFile(const char* tool, OutputFile* pFile, const std::string& bytes)

@@ -106,11 +106,12 @@ void WriteHostOutput(const char* tool, const HostOptions& options, const AudioBu
 // (missing, a folder, not readable, endless) is refused with status 2, naming it and why.
 std::string ReadHostStateFile(const char* tool, const std::string& path);
 
-// What a state file is, told from its first bytes: a VST chunk of the framework's plug-ins ("tffp"
-// and a version before the state), as kv-vsthost saves, or an Audio Unit's class-info state as an
-// XML property list, as kv-auhost saves. Each host refuses the other's, naming it.
+// What a state file is: a VST chunk of the framework's plug-ins ("tffp" and a version before the
+// state), as kv-vsthost saves, or an Audio Unit's class-info state, an XML property list with the
+// component's type, subtype and manufacturer among its keys, as kv-auhost saves. Each host refuses
+// the other's, naming it; a plug-in's own data may be anything else, XML text too.
 bool IsFrameworkChunk(const std::string& bytes);
-bool IsPropertyList(const std::string& text);
+bool IsAudioUnitState(const std::string& text);
 
 // Writes bytes into an output file and commits it; a failure ends the run with status 1, the target
 // left as it was.

@@ -160,8 +160,11 @@ int Run(int argc, char** argv)
 
   if (!o.loadState.empty())
   {
-    if (kvtool::IsFrameworkChunk(state)) Fail(o.loadState + " is a state kv-vsthost saved (a VST chunk), not a property list: kv-vsthost loads it");
-    if (!unit.LoadState(state, &err)) Fail(o.loadState + ": " + err);
+    // What the unit takes is its own, whatever it begins with; only a file it refuses is named.
+    if (!unit.LoadState(state, &err))
+      Fail(kvtool::IsFrameworkChunk(state)
+             ? o.loadState + " is a state kv-vsthost saved (a VST chunk), not a property list: kv-vsthost loads it"
+             : o.loadState + ": " + err);
     printf("State: loaded %s\n", o.loadState.c_str());
   }
   if (!o.program.empty())

@@ -103,7 +103,7 @@ std::string FlagsText(int flags)
 void LoadState(VstHostedPlugin& plug, const std::string& path, const std::string& text)
 {
   const std::vector<unsigned char> bytes(text.begin(), text.end());
-  if (kvtool::IsPropertyList(text))
+  if (kvtool::IsAudioUnitState(text))
     Fail(path + " is a state kv-auhost saved (an Audio Unit's XML property list), not a VST chunk: kv-auhost loads it");
   if (text.compare(0, strlen(kParamStateHeader), kParamStateHeader) == 0)
   {
