@@ -92,12 +92,13 @@ bool ReadsBackAs(const std::string& path, const AudioBuffer& audio)
   return info.channels == audio.NumChannels() && info.frames == audio.NumFrames();
 }
 
-// libsndfile's reason for a failure, without its decoration ("System error : File too large.").
+// libsndfile's reason for a failure, without its decoration ("System error : File too large.",
+// "Error : this file format ...").
 std::string SoundFileError(SNDFILE* file, int code = 0)
 {
   std::string text = code ? sf_error_number(code) : sf_strerror(file);
-  const std::string system = "System error : ";
-  if (text.compare(0, system.size(), system) == 0) text.erase(0, system.size());
+  for (const std::string prefix : { "System error : ", "Error : " })
+    if (text.compare(0, prefix.size(), prefix) == 0) text.erase(0, prefix.size());
   while (!text.empty() && (text.back() == '.' || text.back() == '\n')) text.pop_back();
   return text;
 }

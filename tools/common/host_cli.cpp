@@ -51,7 +51,8 @@ const char* const kSharedOptionsHelp =
   "                           input's rate; cut or padded with silence to the input's length\n"
   "  -o, --output FILE        write the processed audio; the extension names the file type:\n"
   "                           .wav, .flac, .aif/.aiff or .ogg (Ogg Vorbis); it is written beside\n"
-  "                           FILE first and replaces it once complete, so FILE may be the input\n"
+  "                           FILE first and replaces it once complete, so FILE may be the input;\n"
+  "                           a pipe takes .flac and .ogg (WAV and AIFF are finished by seeking)\n"
   "  -r, --rate HZ            sample rate, 8000 to 768000 (default: the input file's, else 44100)\n"
   "  -b, --block N            frames per process call, 1 to 65536 (default 512)\n"
   "  -p, --param NAME=VALUE   set a parameter by name: a number in its range, with or without its\n"
@@ -289,8 +290,12 @@ void OpenHostOutputs(const char* tool, const HostOptions& o, HostOutputs* p)
   for (const auto& c : clashes)
     if (!c.written.empty() && !c.other.empty() && SameFile(c.written, c.other))
       HostFail(tool, std::string(c.reason) + " (" + c.written + "): nothing would be left of one of them");
+  // WAV and AIFF headers are finished last, by seeking back to them; FLAC and Ogg stream.
+  AudioContainer container = AudioContainer::kWav;
+  const bool mustSeek = ContainerForPath(o.output, &container) &&
+                        (container == AudioContainer::kWav || container == AudioContainer::kAiff);
   std::string err;
-  if (!o.output.empty() && !p->audio.Open(o.output, &err)) HostFail(tool, err);
+  if (!o.output.empty() && !p->audio.Open(o.output, &err, mustSeek)) HostFail(tool, err);
   if (!o.saveState.empty() && !p->state.Open(o.saveState, &err)) HostFail(tool, err);
 }
 
@@ -299,6 +304,7 @@ void WriteHostOutput(const char* tool, const HostOptions& o, const AudioBuffer& 
   if (o.output.empty()) return;
   std::string err;
   if (!WriteAudio(pFile, output, o.format, &err)) HostFail(tool, err, kWriteFailed);
+  ReportNotice(tool, *pFile);
   printf("Output: %s (%d channels)", o.output.c_str(), output.NumChannels());
   AudioContainer container = AudioContainer::kWav;
   const long clipped = ContainerForPath(o.output, &container) && ClipsAtFullScale(container, o.format)
@@ -339,6 +345,14 @@ void CommitHostFile(const char* tool, OutputFile* pFile, const std::string& byte
     pFile->Discard();
     HostFail(tool, err, kWriteFailed);
   }
+  ReportNotice(tool, *pFile);
+}
+
+void ReportNotice(const char* tool, const OutputFile& file)
+{
+  if (file.Notice().empty()) return;
+  fflush(stdout);
+  fprintf(stderr, "%s: %s\n", tool, file.Notice().c_str());
 }
 
 }  // namespace kvtool

@@ -117,4 +117,7 @@ bool IsAudioUnitState(const std::string& text);
 // left as it was.
 void CommitHostFile(const char* tool, OutputFile* pFile, const std::string& bytes);
 
+// Says on the error stream what of a file replaced could not be kept (its owner or group).
+void ReportNotice(const char* tool, const OutputFile& file);
+
 }  // namespace kvtool

@@ -287,6 +287,7 @@ void Render(const Options& o)
   for (int i = 0; i < kSettleFrames; ++i) RunFrame();
 
   if (!WriteWindowPicture(window, &picture, &err)) Fail(err);
+  kvtool::ReportNotice(kTool, picture);
 
   for (const std::string& line : sHostLog) printf("%s\n", line.c_str());
   for (int i = 0; i < e->numParams; ++i)
