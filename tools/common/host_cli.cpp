@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-
 #include <exception>
 #include <new>
 
@@ -320,7 +319,8 @@ std::string ReadHostStateFile(const char* tool, const std::string& path)
 {
   constexpr size_t kMaxStateBytes = (size_t)256 << 20;  // far beyond any plug-in's state
   std::string bytes, why;
-  if (!path.empty() && !ReadWholeFile(path, kMaxStateBytes, &bytes, &why)) HostFail(tool, "cannot read the state file " + path + ": " + why);
+  if (!path.empty() && !ReadWholeFile(path, kMaxStateBytes, &bytes, &why))
+    HostFail(tool, "cannot read the state file " + path + ": " + why);
   return bytes;
 }
 

@@ -203,7 +203,7 @@ TEST_F(HostsFiles, EverySignalThatEndsTheToolRemovesItsTemporaryFilesFirst)
     int sig;
     bool fault;  // reported by a sanitizer, which exits rather than dies by the signal
   };
-  std::vector<Ending> endings = {
+  const std::vector<Ending> endings = {
     { SIGHUP, false },  { SIGINT, false },    { SIGQUIT, false },  { SIGILL, true },    { SIGTRAP, false },
     { SIGABRT, false }, { SIGBUS, true },     { SIGFPE, true },    { SIGUSR1, false },  { SIGSEGV, true },
     { SIGUSR2, false }, { SIGPIPE, false },   { SIGALRM, false },  { SIGTERM, false },  { SIGSTKFLT, false },
@@ -254,14 +254,15 @@ TEST_F(HostsFiles, ARewrittenFileKeepsItsGroupWhereTheWriterMaySetIt)
   if (!MayActAsOthers()) GTEST_SKIP() << "runs the tools as other users, which takes root";
   constexpr uid_t kOwner = 4001, kWriter = 4002;
   constexpr gid_t kAudio = 4100, kWritersOwn = 4200, kStrangers = 4300;
-  for (uid_t id : { kOwner, kWriter }) ASSERT_EQ(getpwuid(id), nullptr) << id << ": the tools would name the user";
-  for (gid_t id : { kAudio, kWritersOwn, kStrangers }) ASSERT_EQ(getgrgid(id), nullptr) << id << ": the tools would name the group";
+  // Ids no one has here: the tools name them by number.
+  for (uid_t id : { kOwner, kWriter }) ASSERT_EQ(getpwuid(id), nullptr) << id;
+  for (gid_t id : { kAudio, kWritersOwn, kStrangers }) ASSERT_EQ(getgrgid(id), nullptr) << id;
   const std::string shared = In("shared");
   ASSERT_EQ(mkdir(shared.c_str(), 0775), 0);
   ASSERT_EQ(chown(shared.c_str(), 0, kAudio), 0);
   ASSERT_EQ(chmod(shared.c_str(), 0775), 0);
   const std::string member = AsUser(kWriter, kWritersOwn, std::to_string(kAudio));
-  const std::string ownerLost = "now belongs to user 4002, not 4001";
+  const std::string ownerLost = "now belongs to user 4002, not 4001 (only root may give a file to another user)";
   const struct
   {
     const char* writer;
@@ -273,9 +274,9 @@ TEST_F(HostsFiles, ARewrittenFileKeepsItsGroupWhereTheWriterMaySetIt)
     mode_t newMode;
     std::string says;  // on the error stream; nothing of the kind when empty
   } cases[] = {
-    { "a member of the file's group", member, kAudio, 0660, kWriter, kAudio, 0660, ownerLost + " (" },
+    { "a member of the file's group", member, kAudio, 0660, kWriter, kAudio, 0660, ownerLost + "\n" },
     { "a stranger to the file's group", member, kStrangers, 0662, kWriter, kWritersOwn, 0622,
-      ownerLost + " (only root may give a file to another user), and to group 4200, not 4300" },
+      ownerLost + ", and to group 4200, not 4300 (a group of which you are no member), which has the permissions of others" },
     { "root", "", kStrangers, 0640, kOwner, kStrangers, 0640, "" },
   };
   for (const Writer& w : kWriters)
