@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "FolderListing.h"
 #include "ToolRun.h"
 #include "audio_buffer.h"
 
@@ -47,23 +48,7 @@ void Put(const std::string& path, const std::string& bytes)
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// The names in a folder and their sizes.
-std::map<std::string, long> Listing(const std::string& folder)
-{
-  std::map<std::string, long> names;
-  if (DIR* d = opendir(folder.c_str()))
-  {
-    while (const dirent* e = readdir(d))
-    {
-      const std::string name = e->d_name;
-      if (name == "." || name == "..") continue;
-      struct stat st;
-      names[name] = lstat((folder + "/" + name).c_str(), &st) == 0 ? (long)st.st_size : -1;
-    }
-    closedir(d);
-  }
-  return names;
-}
+using kvtest::Listing;
 
 void RemoveTree(const std::string& path)
 {
