@@ -42,6 +42,12 @@ bool ReadAudioFile(const std::string& path, AudioBuffer* pOut, std::string* pErr
   // files by what is left of them (see audio_length.h).
   if (info.frames >= 0 && info.frames != SF_COUNT_MAX) read.statedFrames = info.frames;
   read.statedFrames = std::max(read.statedFrames, StatedFrameCount(path));
+  const auto tooLong = [&]() {
+    sf_close(file);
+    if (pError) *pError = path + ": longer than the " + std::to_string(std::numeric_limits<int>::max()) + " frames the tools take";
+    return false;
+  };
+  if (read.statedFrames > std::numeric_limits<int>::max()) return tooLong();
 
   const int nChannels = info.channels;
   pOut->sampleRate = info.samplerate;
@@ -50,7 +56,7 @@ bool ReadAudioFile(const std::string& path, AudioBuffer* pOut, std::string* pErr
   // header's claim alone takes no memory.
   struct stat st;
   const long long room = std::min(read.statedFrames, stat(path.c_str(), &st) == 0 ? (long long)st.st_size : 0LL);
-  if (room > 0 && room <= std::numeric_limits<int>::max())
+  if (room > 0)
     for (auto& ch : pOut->channels) ch.reserve((size_t)room);
 
   constexpr int kChunkFrames = 1 << 16;
@@ -58,12 +64,7 @@ bool ReadAudioFile(const std::string& path, AudioBuffer* pOut, std::string* pErr
   sf_count_t got = 0;
   while ((got = sf_readf_float(file, interleaved.data(), kChunkFrames)) > 0)
   {
-    if (read.readFrames + got > std::numeric_limits<int>::max())
-    {
-      sf_close(file);
-      if (pError) *pError = path + ": more than " + std::to_string(std::numeric_limits<int>::max()) + " frames, more than the tools take";
-      return false;
-    }
+    if (read.readFrames + got > std::numeric_limits<int>::max()) return tooLong();
     const size_t at = (size_t)read.readFrames;
     for (int c = 0; c < nChannels; ++c)
     {

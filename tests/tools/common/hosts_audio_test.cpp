@@ -134,7 +134,7 @@ TEST_F(HostsAudio, ADamagedOrCutInputIsRefusedAndLeftAsItWas)
     { "take.wav", EHarm::kNone, "" },
     { "take.aiff", EHarm::kNone, "" },
   };
-  const std::string good = In("good.wav");
+  const std::string good = In("good.wav"), errors = kvtest::TempDir() + "errors.txt";
   for (const Host& h : kHosts)
     for (const auto& c : cases)
     {
@@ -158,27 +158,29 @@ TEST_F(HostsAudio, ADamagedOrCutInputIsRefusedAndLeftAsItWas)
         const std::string before = Bytes(file);
         const auto listing = kvtest::Listing(mDir);
 
-        const ToolRun r = RunTool(h.command + " -q " + run.args + " 2>&1");
+        // The reason goes to the error stream, -q or not.
+        const ToolRun r = RunTool(h.command + " -q " + run.args + " 2>" + Q(errors));
+        const std::string said = Bytes(errors);
         if (c.harm == EHarm::kNone)
         {
-          EXPECT_EQ(r.status, 0) << what << "\n" << r.out;
-          EXPECT_NE(r.out.find("Processed: 44100 frames"), std::string::npos) << what << "\n" << r.out;
+          EXPECT_EQ(r.status, 0) << what << "\n" << r.out << said;
+          EXPECT_NE(r.out.find("Processed: 44100 frames"), std::string::npos) << what << "\n" << r.out << said;
         }
         else
         {
-          EXPECT_EQ(r.status, 2) << what << "\n" << r.out;
+          EXPECT_EQ(r.status, 2) << what << "\n" << r.out << said;
           std::smatch m;
-          EXPECT_TRUE(std::regex_search(r.out, m, std::regex(std::string(h.name) + ": " + file + " " + c.says)))
-            << what << "\n" << r.out;
+          EXPECT_TRUE(std::regex_search(said, m, std::regex(std::string(h.name) + ": " + file + " " + c.says)))
+            << what << "\n" << said;
           if (!m.empty())
           {
-            EXPECT_LT(std::stol(m[1]), kTakeFrames) << what << "\n" << r.out;
+            EXPECT_LT(std::stol(m[1]), kTakeFrames) << what << "\n" << said;
           }
-          EXPECT_NE(r.out.find("the file is damaged or cut short; nothing is processed or written"), std::string::npos)
-            << what << "\n" << r.out;
+          EXPECT_NE(said.find("the file is damaged or cut short; nothing is processed or written"), std::string::npos)
+            << what << "\n" << said;
           if (run.inPlace)
           {
-            EXPECT_NE(r.out.find("(" + file + " is left as it was)"), std::string::npos) << what << "\n" << r.out;
+            EXPECT_NE(said.find("(" + file + " is left as it was)"), std::string::npos) << what << "\n" << said;
           }
           EXPECT_EQ(r.out.find("Processed:"), std::string::npos) << what << "\n" << r.out;
           EXPECT_TRUE(Bytes(file) == before) << what << ": the file was changed";
