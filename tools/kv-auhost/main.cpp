@@ -134,6 +134,7 @@ int Run(int argc, char** argv)
   kvtool::CheckHostChannels(kTool, input, kMaxBusChannels, unit.NumInputBuses() > 1 ? kMaxBusChannels : 0);
   int nMain = 2, nSide = 0, nOut = 2;
   ChooseLayout(unit, input.audio.NumChannels(), side.NumChannels(), &nMain, &nSide, &nOut);
+  kvtool::CheckBeforeProcessing(kTool, o, input, nOut);
   if (unit.Prepare(input.rate, (UInt32)o.block, nMain, nSide, nOut, o.inputs, &err)) Fail(err);
 
   const ComponentResult version = CallComponentSelector(unit.Unit(), kComponentVersionSelect);
@@ -157,6 +158,7 @@ int Run(int argc, char** argv)
     printf("Properties:\n");
     for (const std::string& line : unit.DescribeProperties()) printf("  %s\n", line.c_str());
   }
+  if (o.listPrograms) return 0;
 
   if (!o.loadState.empty())
   {

@@ -399,6 +399,7 @@ int Run(int argc, char** argv)
   AEffect* e = plug.Effect();
   kvtool::CheckHostChannels(kTool, in, std::min(std::max(0, e->numInputs), kMainInputs),
                             std::max(0, e->numInputs - kMainInputs));
+  kvtool::CheckBeforeProcessing(kTool, o, in, std::max(e->numOutputs, 1));
   plug.Open(rate, o.block);
 
   printf("Plug-in: %s\n", o.plugin.c_str());
@@ -408,7 +409,10 @@ int Run(int argc, char** argv)
   printf("  %d inputs, %d outputs, %d parameters, %d programs, latency %d, flags 0x%x (%s)\n", e->numInputs,
          e->numOutputs, e->numParams, e->numPrograms, e->initialDelay, e->flags, FlagsText(e->flags).c_str());
   if (o.listPrograms)
+  {
     for (int i = 0; i < plug.NumPrograms(); ++i) printf("  program %3d: %s\n", i, plug.ProgramName(i).c_str());
+    return 0;
+  }
 
   if (!o.loadState.empty()) LoadState(plug, o.loadState, state);
   if (!o.program.empty()) ChooseProgram(plug, o.program);

@@ -4,16 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <string>
 
+#include "FolderListing.h"
 #include "audio_buffer.h"
 
 namespace hostsfiles
@@ -23,7 +22,7 @@ struct Host
   const char* name;
   std::string command;  // the tool and its plug-in, quoted for the shell
   int channels;         // of the input it is given, and of its output
-  bool savesState;
+  bool runsKestrovane;  // saves state, has programs and a sidechain
 };
 const Host kHosts[] = {
   { "kv-vsthost", std::string("'") + KV_VSTHOST + "' '" + KV_KESTROVANE_VST + "'", 2, true },
@@ -58,23 +57,7 @@ inline void Put(const std::string& path, const std::string& bytes)
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// The names in a folder and their sizes.
-inline std::map<std::string, long> Listing(const std::string& folder)
-{
-  std::map<std::string, long> names;
-  if (DIR* d = opendir(folder.c_str()))
-  {
-    while (const dirent* e = readdir(d))
-    {
-      const std::string name = e->d_name;
-      if (name == "." || name == "..") continue;
-      struct stat st;
-      names[name] = lstat((folder + "/" + name).c_str(), &st) == 0 ? (long)st.st_size : -1;
-    }
-    closedir(d);
-  }
-  return names;
-}
+using kvtest::Listing;
 
 inline void RemoveTree(const std::string& path)
 {

@@ -82,7 +82,7 @@ TEST_F(HostsFiles, OutputsThatCannotBeMadeAreRefusedBeforeProcessing)
     const auto listing = Listing(mDir);
     for (const auto& c : cases)
     {
-      if (c.state && !h.savesState) continue;
+      if (c.state && !h.runsKestrovane) continue;
       const ToolRun r = RunTool(h.command + " -q --repeat 50 -i " + Q(take) + " " + c.args + " 2>&1");
       EXPECT_EQ(r.status, 2) << h.name << " " << c.args << "\n" << r.out;
       EXPECT_NE(r.out.find(std::string(h.name) + ": "), std::string::npos) << h.name << " " << c.args << "\n" << r.out;
@@ -99,7 +99,7 @@ TEST_F(HostsFiles, AStateThatCannotBeWrittenIsReportedAndTheOldOneKept)
   ASSERT_EQ(symlink("/dev/full", full.c_str()), 0);
   for (const Host& h : kHosts)
   {
-    if (!h.savesState) continue;
+    if (!h.runsKestrovane) continue;
     Put(state, "the state saved last week");
     const ToolRun limited = RunToolLimited(h.command + " -q --save-state " + Q(state) + " 2>&1", 0);
     EXPECT_EQ(limited.status, 1) << h.name << "\n" << limited.out;
@@ -214,7 +214,7 @@ TEST_F(HostsFiles, EverySignalThatEndsTheToolRemovesItsTemporaryFilesFirst)
   for (const Host& h : kHosts)
   {
     const std::string run = "ulimit -c 0; exec " + h.command + " -q -r 96000 --repeat 10000 -o " + Q(target) +
-                            (h.savesState ? " --save-state " + Q(state) : "") + " 2>&1";
+                            (h.runsKestrovane ? " --save-state " + Q(state) : "") + " 2>&1";
     const auto check = [&](const ToolRun& r, int sig, bool fault) {
       if (fault && kSanitized)
       {
@@ -225,10 +225,10 @@ TEST_F(HostsFiles, EverySignalThatEndsTheToolRemovesItsTemporaryFilesFirst)
         EXPECT_EQ(r.killedBy, sig) << h.name << " " << strsignal(sig) << "\n" << r.out;
       }
       EXPECT_EQ(Bytes(target), "the mix as it was") << h.name << " " << strsignal(sig);
-      EXPECT_EQ(Listing(mDir).size(), h.savesState ? 2u : 1u) << h.name << " " << strsignal(sig) << ": a file was left";
+      EXPECT_EQ(Listing(mDir).size(), h.runsKestrovane ? 2u : 1u) << h.name << " " << strsignal(sig) << ": a file was left";
     };
     Put(target, "the mix as it was");
-    if (h.savesState) Put(state, "the state as it was");
+    if (h.runsKestrovane) Put(state, "the state as it was");
     for (const Ending& e : endings)
     {
       ToolProcess tool(run);
