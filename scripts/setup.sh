@@ -3,6 +3,7 @@
 # Release build in build/. Quick when everything is already there.
 #   scripts/setup.sh               packages and the whole Release build
 #   scripts/setup.sh TARGET...     packages and only these targets of the Release build
+#   scripts/setup.sh --tools       packages, both plug-in bundles and every command-line tool, no tests
 #   scripts/setup.sh --deps        packages only
 # Installing needs root or sudo: without either, and with packages missing, it says which and stops
 # before installing or building anything.
@@ -49,6 +50,9 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 if [ "${1:-}" = "--deps" ]; then exit 0; fi
+if [ "${1:-}" = "--tools" ]; then
+  set -- KestrovaneVST KestrovaneAU kv-vsthost kv-auhost kv-lv2host kv-editor-render
+fi
 
 if [ ! -f build/build.ninja ]; then
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo

@@ -33,9 +33,9 @@ inline ToolRun RunTool(const std::string& command)
 }
 
 // The command run by /bin/sh in a process of its own, its standard output read through a pipe. The
-// shell and the tool start with SIGINT and SIGTERM at their defaults, as from a terminal (a test
-// run in the background would otherwise pass on SIGINT ignored). Begin the command with "exec" for
-// Signal to reach the tool itself.
+// shell and the tool start with every signal at its default and none blocked, as from a terminal (a
+// test run in the background would otherwise pass on SIGINT ignored, and a harness SIGPIPE). Begin
+// the command with "exec" for Signal to reach the tool itself.
 class ToolProcess
 {
 public:
@@ -56,8 +56,11 @@ public:
         setrlimit(RLIMIT_FSIZE, &limit);
         signal(SIGXFSZ, SIG_IGN);
       }
-      signal(SIGINT, SIG_DFL);
-      signal(SIGTERM, SIG_DFL);
+      for (int sig = 1; sig < NSIG; ++sig)
+        if (sig != SIGXFSZ || maxFileBytes < 0) signal(sig, SIG_DFL);
+      sigset_t none;
+      sigemptyset(&none);
+      sigprocmask(SIG_SETMASK, &none, nullptr);
       execl("/bin/sh", "sh", "-c", command.c_str(), (char*)nullptr);
       _exit(127);
     }

@@ -3,6 +3,7 @@
 #include "audio_buffer.h"
 
 #include <sndfile.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -10,12 +11,17 @@
 #include <cstdio>
 #include <limits>
 
+#include "audio_length.h"
 #include "output_file.h"
 
 namespace kvtool
 {
+namespace
+{
+std::string SoundFileError(SNDFILE* file, int code);
+}  // namespace
 
-bool ReadAudioFile(const std::string& path, AudioBuffer* pOut, std::string* pError)
+bool ReadAudioFile(const std::string& path, AudioBuffer* pOut, std::string* pError, AudioFileRead* pRead)
 {
   SF_INFO info = {};
   SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
@@ -24,23 +30,65 @@ bool ReadAudioFile(const std::string& path, AudioBuffer* pOut, std::string* pErr
     if (pError) *pError = "cannot read " + path + ": " + sf_strerror(nullptr);
     return false;
   }
-  if (info.channels <= 0 || info.frames < 0 || info.frames > std::numeric_limits<int>::max() / info.channels)
+  if (info.channels <= 0)
   {
     sf_close(file);
-    if (pError) *pError = path + ": unsupported channel or frame count";
+    if (pError) *pError = path + ": unsupported channel count";
     return false;
   }
-  const int nChannels = info.channels;
-  const int nFrames = (int)info.frames;
-  std::vector<float> interleaved((size_t)nFrames * (size_t)nChannels);
-  const sf_count_t got = sf_readf_float(file, interleaved.data(), nFrames);
-  sf_close(file);
+  AudioFileRead read;
+  read.path = path;
+  // libsndfile gives SF_COUNT_MAX for a length it does not know, and counts some damaged or cut
+  // files by what is left of them (see audio_length.h).
+  if (info.frames >= 0 && info.frames != SF_COUNT_MAX) read.statedFrames = info.frames;
+  read.statedFrames = std::max(read.statedFrames, StatedFrameCount(path));
+  const auto tooLong = [&]() {
+    sf_close(file);
+    if (pError) *pError = path + ": longer than the " + std::to_string(std::numeric_limits<int>::max()) + " frames the tools take";
+    return false;
+  };
+  if (read.statedFrames > std::numeric_limits<int>::max()) return tooLong();
 
+  const int nChannels = info.channels;
   pOut->sampleRate = info.samplerate;
-  pOut->Resize(nChannels, (int)got);
-  for (sf_count_t f = 0; f < got; ++f)
-    for (int c = 0; c < nChannels; ++c) pOut->channels[(size_t)c][(size_t)f] = interleaved[(size_t)f * nChannels + c];
+  pOut->channels.assign((size_t)nChannels, std::vector<float>());
+  // Room for the frames the header gives, but for no more frames than the file has bytes: a
+  // header's claim alone takes no memory.
+  struct stat st;
+  const long long room = std::min(read.statedFrames, stat(path.c_str(), &st) == 0 ? (long long)st.st_size : 0LL);
+  if (room > 0)
+    for (auto& ch : pOut->channels) ch.reserve((size_t)room);
+
+  constexpr int kChunkFrames = 1 << 16;
+  std::vector<float> interleaved((size_t)kChunkFrames * (size_t)nChannels);
+  sf_count_t got = 0;
+  while ((got = sf_readf_float(file, interleaved.data(), kChunkFrames)) > 0)
+  {
+    if (read.readFrames + got > std::numeric_limits<int>::max()) return tooLong();
+    const size_t at = (size_t)read.readFrames;
+    for (int c = 0; c < nChannels; ++c)
+    {
+      std::vector<float>& ch = pOut->channels[(size_t)c];
+      ch.resize(at + (size_t)got);
+      for (sf_count_t f = 0; f < got; ++f) ch[at + (size_t)f] = interleaved[(size_t)f * (size_t)nChannels + (size_t)c];
+    }
+    read.readFrames += got;
+    // The call that stops at damage still returns what came before it; the next one clears its error.
+    if (sf_error(file) != SF_ERR_NO_ERROR) read.stopReason = SoundFileError(file, 0);
+  }
+  sf_close(file);
+  if (pRead) *pRead = read;
   return true;
+}
+
+std::string AudioFileRead::ShortText() const
+{
+  std::string text = statedFrames < 0 ? path + " gives no length to check it against (its end may be missing): " +
+                                          std::to_string(readFrames) + " frames read"
+                                      : path + " reads short: " + std::to_string(readFrames) + " of the " +
+                                          std::to_string(statedFrames) + " frames its header gives";
+  if (!stopReason.empty()) text += " (" + stopReason + ")";
+  return text;
 }
 
 bool ContainerForPath(const std::string& path, AudioContainer* pOut)
@@ -64,6 +112,17 @@ bool ContainerForPath(const std::string& path, AudioContainer* pOut)
 bool ContainerHolds(AudioContainer container, SampleFormat format)
 {
   return container != AudioContainer::kFlac || format != SampleFormat::kFloat32;
+}
+
+int SampleBytes(SampleFormat format)
+{
+  return format == SampleFormat::kFloat32 ? 4 : format == SampleFormat::kPcm24 ? 3 : 2;
+}
+
+bool HoldsLength(AudioContainer container, SampleFormat format, long long frames, int nChannels)
+{
+  if (container != AudioContainer::kWav && container != AudioContainer::kAiff) return true;
+  return frames * nChannels * SampleBytes(format) <= kMaxWavAiffSampleBytes;
 }
 
 bool ClipsAtFullScale(AudioContainer container, SampleFormat format)
@@ -92,12 +151,13 @@ bool ReadsBackAs(const std::string& path, const AudioBuffer& audio)
   return info.channels == audio.NumChannels() && info.frames == audio.NumFrames();
 }
 
-// libsndfile's reason for a failure, without its decoration ("System error : File too large.").
+// libsndfile's reason for a failure, without its decoration ("System error : File too large.",
+// "Error : this file format ...").
 std::string SoundFileError(SNDFILE* file, int code = 0)
 {
   std::string text = code ? sf_error_number(code) : sf_strerror(file);
-  const std::string system = "System error : ";
-  if (text.compare(0, system.size(), system) == 0) text.erase(0, system.size());
+  for (const std::string prefix : { "System error : ", "Error : " })
+    if (text.compare(0, prefix.size(), prefix) == 0) text.erase(0, prefix.size());
   while (!text.empty() && (text.back() == '.' || text.back() == '\n')) text.pop_back();
   return text;
 }
@@ -126,12 +186,18 @@ bool WriteAudio(OutputFile* pFile, const AudioBuffer& audio, SampleFormat format
   if (!sf_format_check(&info)) return fail("the audio library cannot write this type in that form");
   SNDFILE* file = sf_open_fd(pFile->Descriptor(), SFM_WRITE, &info, SF_FALSE);
   if (!file) return fail(SoundFileError(nullptr));
-  if (ClipsAtFullScale(container, format)) sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+  const bool pcm = ClipsAtFullScale(container, format);
+  if (pcm) sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
 
   const int nChannels = audio.NumChannels(), nFrames = audio.NumFrames();
   std::vector<float> interleaved((size_t)nFrames * (size_t)nChannels);
   for (int f = 0; f < nFrames; ++f)
-    for (int c = 0; c < nChannels; ++c) interleaved[(size_t)f * nChannels + c] = audio.channels[(size_t)c][(size_t)f];
+    for (int c = 0; c < nChannels; ++c)
+    {
+      // PCM has no code for NaN or infinity, which would be written as full-scale clicks: silence.
+      const float s = audio.channels[(size_t)c][(size_t)f];
+      interleaved[(size_t)f * nChannels + c] = pcm && !std::isfinite(s) ? 0.0f : s;
+    }
   const sf_count_t written = sf_writef_float(file, interleaved.data(), nFrames);
   const std::string writeError = written == nFrames ? "" : SoundFileError(file);
   const int closeError = sf_close(file);

@@ -25,8 +25,25 @@ enum class SampleFormat
   kPcm16
 };
 
-// Reads any file libsndfile reads (WAV, AIFF, FLAC, ...) into planar floats.
-bool ReadAudioFile(const std::string& path, AudioBuffer* pOut, std::string* pError);
+// What a file's header gives for its length beside what was read of it. libsndfile reads a damaged
+// or cut file up to the damage or the cut, and so fewer frames than its header gives; an Ogg file
+// whose end is missing gives no length at all.
+struct AudioFileRead
+{
+  std::string path;
+  long long statedFrames = -1;  // -1: the file gives no length
+  long long readFrames = 0;
+  std::string stopReason;  // the audio library's, when it stopped on an error
+
+  bool Whole() const { return statedFrames >= 0 && readFrames >= statedFrames; }
+  // "take.flac reads short: 217088 of the 441000 frames its header gives (flac decoder lost sync)"
+  std::string ShortText() const;
+};
+
+// Reads any file libsndfile reads (WAV, AIFF, FLAC, ...) into planar floats: what it holds up to
+// its end or the first damage, whatever its header says (memory follows the frames read, never
+// the header). *pRead, when given, tells what was read against what the header gives.
+bool ReadAudioFile(const std::string& path, AudioBuffer* pOut, std::string* pError, AudioFileRead* pRead = nullptr);
 
 // The file types the tools write, named by a file name's extension (any case): .wav, .flac,
 // .aif or .aiff, .ogg (Vorbis). False for any other name.
@@ -41,6 +58,13 @@ bool ContainerForPath(const std::string& path, AudioContainer* pOut);
 // The extensions ContainerForPath knows, for messages.
 constexpr const char* kAudioExtensions = ".wav, .flac, .aif, .aiff or .ogg";
 
+// The bytes one sample of a format takes in a WAV or AIFF file.
+int SampleBytes(SampleFormat format);
+// WAV and AIFF files give their sizes in 32 bits: they hold at most 4 GB of samples, less their
+// headers. FLAC and Ogg Vorbis have no such limit.
+constexpr long long kMaxWavAiffSampleBytes = 0xFFFFFFFFLL - 4096;
+bool HoldsLength(AudioContainer container, SampleFormat format, long long frames, int nChannels);
+
 // Whether a container holds samples of a format: FLAC holds PCM only; Ogg Vorbis has no sample
 // format of its own (it is written from floats whatever the format).
 bool ContainerHolds(AudioContainer container, SampleFormat format);
@@ -49,7 +73,8 @@ class OutputFile;
 
 // Writes audio of the type the output's name names into an output file opened for it, reads the
 // result's header back and commits it (see output_file.h): false with a reason, the target then
-// left as it was. PCM samples beyond full scale are clipped to it (see CountOverFullScale).
+// left as it was. PCM samples beyond full scale are clipped to it (see CountOverFullScale), and
+// samples that are NaN or infinite are written as 0.
 bool WriteAudio(OutputFile* pFile, const AudioBuffer& audio, SampleFormat format, std::string* pError);
 // The same, opening the output file for the path first.
 bool WriteAudioFile(const std::string& path, const AudioBuffer& audio, SampleFormat format, std::string* pError);

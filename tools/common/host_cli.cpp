@@ -1,9 +1,13 @@
 #include "host_cli.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <new>
 
 #include "default_signal.h"
+#include "input_file.h"
 #include "param_options.h"
 
 namespace kvtool
@@ -16,14 +20,43 @@ void HostFail(const char* tool, const std::string& message, int status)
   exit(status);
 }
 
+int RunCatching(const char* tool, const std::function<int()>& work)
+{
+  std::string what;
+  try
+  {
+    return work();
+  }
+  catch (const std::bad_alloc&)
+  {
+    what = "out of memory";
+  }
+  catch (const std::exception& e)
+  {
+    what = e.what();
+  }
+  catch (...)
+  {
+    what = "an unforeseen failure";
+  }
+  fflush(stdout);
+  fprintf(stderr, "%s: stopped: %s\n", tool, what.c_str());
+  return kWriteFailed;
+}
+
 const char* const kSharedOptionsHelp =
   "  -i, --input FILE         audio to process, mono or stereo (default: the built-in 8-second\n"
-  "                           signal)\n"
+  "                           signal); a file that reads fewer frames than its header gives\n"
+  "                           (damaged or cut short) is refused, and nothing is written\n"
   "  -s, --sidechain FILE     audio for the plug-in's sidechain input, mono or stereo, at the\n"
-  "                           input's rate; cut or padded with silence to the input's length\n"
+  "                           input's rate; cut or padded with silence to the input's length;\n"
+  "                           refused as the input is when it reads short\n"
   "  -o, --output FILE        write the processed audio; the extension names the file type:\n"
   "                           .wav, .flac, .aif/.aiff or .ogg (Ogg Vorbis); it is written beside\n"
-  "                           FILE first and replaces it once complete, so FILE may be the input\n"
+  "                           FILE first and replaces it once complete, so FILE may be the input;\n"
+  "                           a pipe takes .flac and .ogg (WAV and AIFF are finished by seeking);\n"
+  "                           WAV and AIFF hold at most 4 GB of samples: a longer output is\n"
+  "                           refused before processing\n"
   "  -r, --rate HZ            sample rate, 8000 to 768000 (default: the input file's, else 44100)\n"
   "  -b, --block N            frames per process call, 1 to 65536 (default 512)\n"
   "  -p, --param NAME=VALUE   set a parameter by name: a number in its range, with or without its\n"
@@ -31,13 +64,16 @@ const char* const kSharedOptionsHelp =
   "                           shows (-p Oversample=On) or that text's number from 0\n"
   "                           (-p Oversample=1); anything else is refused, naming the range\n"
   "      --program N|NAME     choose a factory program before the parameters\n"
-  "      --load-state FILE    load a saved state before the program and parameters\n"
+  "      --load-state FILE    load a saved state (at most 256 MB) before the program and\n"
+  "                           parameters\n"
   "      --save-state FILE    save the state after processing\n"
   "      --repeat N           process the input N times in a row, 1 to 10000 (for steadier CPU\n"
   "                           figures; the output holds the last)\n"
   "      --format F           output samples: float (default; FLAC: pcm24), pcm24 or pcm16 (PCM\n"
-  "                           clips samples beyond full scale and says how many)\n"
-  "      --list-programs      print the factory programs\n"
+  "                           clips samples beyond full scale, writes NaN and infinities as 0,\n"
+  "                           and says how many of each)\n"
+  "      --list-programs      print the factory programs and end: nothing is processed, read\n"
+  "                           or written\n"
   "  -q, --quiet              print only the summary\n"
   "  -h, --help               print this help\n";
 
@@ -132,6 +168,7 @@ bool ParseHostOptions(const char* tool, const std::string& usage, int argc, char
     if (!ParseSharedOption(tool, argc, argv, &i, o) && !(own && own(argc, argv, &i)))
       HostFail(tool, "unknown option " + a + " (see --help)");
   }
+  if (o->listPrograms) o->input = o->sidechain = o->output = o->loadState = o->saveState = "";
   AudioContainer c = AudioContainer::kWav;
   if (!o->output.empty() && ContainerForPath(o->output, &c))
   {
@@ -145,11 +182,22 @@ bool ParseHostOptions(const char* tool, const std::string& usage, int argc, char
 
 namespace
 {
-void ReadInputFile(const char* tool, const std::string& path, double rate, AudioBuffer* pOut)
+// Why a run whose input or sidechain read short is refused, and that the file is left as it was
+// when it is also the output.
+std::string ShortReadRefusal(const AudioFileRead& read, const HostOptions& o)
 {
-  std::string err;
-  if (!ReadAudioFile(path, pOut, &err)) HostFail(tool, err);
-  if (pOut->NumFrames() == 0) HostFail(tool, path + " holds no audio");
+  std::string text = read.ShortText() + ": the file is damaged or cut short; nothing is processed or written";
+  if (!o.output.empty() && SameFile(o.output, read.path)) text += " (" + read.path + " is left as it was)";
+  return text;
+}
+
+void ReadInputFile(const char* tool, const HostOptions& o, const std::string& path, double rate, AudioBuffer* pOut,
+                   AudioFileRead* pRead)
+{
+  std::string err = WhyUnreadable(path);
+  if (!err.empty()) HostFail(tool, "cannot read " + path + ": " + err);
+  if (!ReadAudioFile(path, pOut, &err, pRead)) HostFail(tool, err);
+  if (pOut->NumFrames() == 0) HostFail(tool, pRead->Whole() ? path + " holds no audio" : ShortReadRefusal(*pRead, o));
   if (rate > 0.0 && rate != pOut->sampleRate)
     HostFail(tool, path + " runs at " + std::to_string((long)pOut->sampleRate) + " Hz, not the " +
                      std::to_string((long)rate) + " Hz asked");
@@ -161,7 +209,7 @@ HostInput LoadHostInput(const char* tool, const HostOptions& o)
   HostInput in;
   if (!o.input.empty())
   {
-    ReadInputFile(tool, o.input, o.rate, &in.audio);
+    ReadInputFile(tool, o, o.input, o.rate, &in.audio, &in.inputRead);
     in.name = o.input;
   }
   in.rate = o.rate > 0.0 ? o.rate : (in.audio.NumChannels() ? in.audio.sampleRate : 44100.0);
@@ -174,11 +222,30 @@ HostInput LoadHostInput(const char* tool, const HostOptions& o)
   }
   if (!o.sidechain.empty())
   {
-    ReadInputFile(tool, o.sidechain, in.rate, &in.sidechain);
+    ReadInputFile(tool, o, o.sidechain, in.rate, &in.sidechain, &in.sidechainRead);
     in.sidechainName = o.sidechain;
     for (auto& ch : in.sidechain.channels) ch.resize((size_t)in.audio.NumFrames(), 0.0f);
   }
   return in;
+}
+
+void CheckBeforeProcessing(const char* tool, const HostOptions& o, const HostInput& in, int outputChannels)
+{
+  AudioContainer container = AudioContainer::kWav;
+  const long long frames = std::max((long long)in.audio.NumFrames(), in.inputRead.statedFrames);
+  if (!o.output.empty() && ContainerForPath(o.output, &container) &&
+      !HoldsLength(container, o.format, frames, outputChannels))
+  {
+    char size[32];
+    snprintf(size, sizeof(size), "%.1f GB", (double)frames * outputChannels * SampleBytes(o.format) / (1 << 30));
+    HostFail(tool, o.output + ": " + std::to_string(frames) + " frames of " + std::to_string(outputChannels) +
+                     (outputChannels == 1 ? " channel" : " channels") + " in " + std::to_string(SampleBytes(o.format)) +
+                     "-byte samples are " + size +
+                     ", more than the 4 GB of samples " + (container == AudioContainer::kWav ? "a WAV" : "an AIFF") +
+                     " file holds; FLAC (.flac) and Ogg Vorbis (.ogg) files hold any length");
+  }
+  for (const AudioFileRead* read : { &in.inputRead, &in.sidechainRead })
+    if (!read->path.empty() && !read->Whole()) HostFail(tool, ShortReadRefusal(*read, o));
 }
 
 namespace
@@ -259,8 +326,12 @@ void OpenHostOutputs(const char* tool, const HostOptions& o, HostOutputs* p)
   for (const auto& c : clashes)
     if (!c.written.empty() && !c.other.empty() && SameFile(c.written, c.other))
       HostFail(tool, std::string(c.reason) + " (" + c.written + "): nothing would be left of one of them");
+  // WAV and AIFF headers are finished last, by seeking back to them; FLAC and Ogg stream.
+  AudioContainer container = AudioContainer::kWav;
+  const bool mustSeek = ContainerForPath(o.output, &container) &&
+                        (container == AudioContainer::kWav || container == AudioContainer::kAiff);
   std::string err;
-  if (!o.output.empty() && !p->audio.Open(o.output, &err)) HostFail(tool, err);
+  if (!o.output.empty() && !p->audio.Open(o.output, &err, mustSeek)) HostFail(tool, err);
   if (!o.saveState.empty() && !p->state.Open(o.saveState, &err)) HostFail(tool, err);
 }
 
@@ -269,15 +340,26 @@ void WriteHostOutput(const char* tool, const HostOptions& o, const AudioBuffer& 
   if (o.output.empty()) return;
   std::string err;
   if (!WriteAudio(pFile, output, o.format, &err)) HostFail(tool, err, kWriteFailed);
+  ReportNotice(tool, *pFile);
   printf("Output: %s (%d channels)", o.output.c_str(), output.NumChannels());
   AudioContainer container = AudioContainer::kWav;
-  const long clipped = ContainerForPath(o.output, &container) && ClipsAtFullScale(container, o.format)
-                         ? CountOverFullScale(output)
-                         : 0;
-  if (clipped > 0)
-    printf("; %ld samples beyond full scale were clipped to it (%s)", clipped,
-           o.format == SampleFormat::kPcm16 ? "pcm16" : "pcm24");
+  if (ContainerForPath(o.output, &container) && ClipsAtFullScale(container, o.format))
+  {
+    const char* format = o.format == SampleFormat::kPcm16 ? "pcm16" : "pcm24";
+    const long clipped = CountOverFullScale(output), nonFinite = MeasureLevels(output).nonFinite;
+    if (clipped > 0) printf("; %ld samples beyond full scale were clipped to it (%s)", clipped, format);
+    if (nonFinite > 0) printf("; %ld samples that are NaN or infinite were written as 0 (%s)", nonFinite, format);
+  }
   printf("\n");
+}
+
+std::string ReadHostStateFile(const char* tool, const std::string& path)
+{
+  constexpr size_t kMaxStateBytes = (size_t)256 << 20;  // far beyond any plug-in's state
+  std::string bytes, why;
+  if (!path.empty() && !ReadWholeFile(path, kMaxStateBytes, &bytes, &why))
+    HostFail(tool, "cannot read the state file " + path + ": " + why);
+  return bytes;
 }
 
 bool IsFrameworkChunk(const std::string& bytes)
@@ -285,10 +367,12 @@ bool IsFrameworkChunk(const std::string& bytes)
   return bytes.size() >= 8 && bytes.compare(0, 4, "tffp") == 0;
 }
 
-bool IsPropertyList(const std::string& text)
+bool IsAudioUnitState(const std::string& text)
 {
-  const size_t start = text.find_first_not_of(" \t\r\n");
-  return start != std::string::npos && (text.compare(start, 5, "<?xml") == 0 || text.compare(start, 6, "<plist") == 0);
+  if (text.find("<plist") == std::string::npos) return false;
+  for (const char* key : { "<key>type</key>", "<key>subtype</key>", "<key>manufacturer</key>" })
+    if (text.find(key) == std::string::npos) return false;
+  return true;
 }
 
 void CommitHostFile(const char* tool, OutputFile* pFile, const std::string& bytes)
@@ -299,6 +383,14 @@ void CommitHostFile(const char* tool, OutputFile* pFile, const std::string& byte
     pFile->Discard();
     HostFail(tool, err, kWriteFailed);
   }
+  ReportNotice(tool, *pFile);
+}
+
+void ReportNotice(const char* tool, const OutputFile& file)
+{
+  if (file.Notice().empty()) return;
+  fflush(stdout);
+  fprintf(stderr, "%s: %s\n", tool, file.Notice().c_str());
 }
 
 }  // namespace kvtool

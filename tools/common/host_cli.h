@@ -34,6 +34,10 @@ extern const char* const kSharedOptionsHelp;
 constexpr int kRefused = 2, kWriteFailed = 1;
 [[noreturn]] void HostFail(const char* tool, const std::string& message, int status = kRefused);
 
+// Runs a tool's work and answers its status. An exception that reaches here ends the run with its
+// reason and status 1, never an abort: the stack unwinds, so the files begun are removed.
+int RunCatching(const char* tool, const std::function<int()>& work);
+
 // A host's own options: takes argv[*pIdx] (and its value, advancing *pIdx) and answers true, or
 // answers false for an option it does not know.
 using OwnOptionParser = std::function<bool(int argc, char** argv, int* pIdx)>;
@@ -41,7 +45,8 @@ using OwnOptionParser = std::function<bool(int argc, char** argv, int* pIdx)>;
 // Parses the command line: the plug-in, the shared options and the host's own. Every value is
 // checked here (numbers whole and in range, no empty names, an output type the extension names);
 // -h or --help prints the usage to the standard output and exits 0; anything else wrong exits 2
-// with a reason. Answers whether a plug-in was named.
+// with a reason. --list-programs drops the files named: a listing reads and writes none, and the
+// host ends once it has printed the programs. Answers whether a plug-in was named.
 bool ParseHostOptions(const char* tool, const std::string& usage, int argc, char** argv, HostOptions* pOptions,
                       const OwnOptionParser& own);
 
@@ -55,7 +60,9 @@ std::string OptionValue(const char* tool, int argc, char** argv, int* pIdx);
 double NumberOptionValue(const char* tool, int argc, char** argv, int* pIdx, double lo, double hi);
 
 // The input file (or the built-in signal, at the rate asked, 44100 by default) and the sidechain
-// file, at one settled sample rate; the sidechain is cut or padded to the input's length.
+// file, at one settled sample rate; the sidechain is cut or padded to the input's length. A file
+// read short (damaged or cut) is refused by CheckBeforeProcessing, once the output's size can be
+// told, or here when nothing of it could be read.
 struct HostInput
 {
   AudioBuffer audio;
@@ -64,8 +71,16 @@ struct HostInput
   bool builtIn = false;
   AudioBuffer sidechain;  // no channels when none was given
   std::string sidechainName;
+  AudioFileRead inputRead, sidechainRead;  // no path for a file not given
 };
 HostInput LoadHostInput(const char* tool, const HostOptions& options);
+
+// The last checks before processing, once the output's channel count is known; each refuses
+// (status 2) with nothing written. A WAV or AIFF output must hold the input's length (as its header
+// gives it) in that many channels of the format asked for. The input and the sidechain must have
+// read whole: a file that reads fewer frames than its header gives is damaged or cut short, and
+// processing it would put a shortened take in the output, or in its own place.
+void CheckBeforeProcessing(const char* tool, const HostOptions& options, const HostInput& input, int outputChannels);
 
 // Refuses, naming what the plug-in takes, an input file with more channels than its main input
 // (mainChannels; a mono file feeds a stereo pair) and a sidechain file when it has no sidechain
@@ -94,18 +109,27 @@ struct HostOutputs
 };
 void OpenHostOutputs(const char* tool, const HostOptions& options, HostOutputs* pOutputs);
 
-// Writes the output audio when it was asked for and reports it, with how many samples PCM clipped;
-// a failure ends the run with status 1, the target left as it was.
+// Writes the output audio when it was asked for and reports it, with how many samples PCM clipped
+// and how many that are NaN or infinite it wrote as 0; a failure ends the run with status 1, the
+// target left as it was.
 void WriteHostOutput(const char* tool, const HostOptions& options, const AudioBuffer& output, OutputFile* pFile);
 
-// What a state file is, told from its first bytes: a VST chunk of the framework's plug-ins ("tffp"
-// and a version before the state), as kv-vsthost saves, or an Audio Unit's class-info state as an
-// XML property list, as kv-auhost saves. Each host refuses the other's, naming it.
+// The whole of the state file to load (empty when none is named); one that cannot be read whole
+// (missing, a folder, not readable, endless) is refused with status 2, naming it and why.
+std::string ReadHostStateFile(const char* tool, const std::string& path);
+
+// What a state file is: a VST chunk of the framework's plug-ins ("tffp" and a version before the
+// state), as kv-vsthost saves, or an Audio Unit's class-info state, an XML property list with the
+// component's type, subtype and manufacturer among its keys, as kv-auhost saves. Each host refuses
+// the other's, naming it; a plug-in's own data may be anything else, XML text too.
 bool IsFrameworkChunk(const std::string& bytes);
-bool IsPropertyList(const std::string& text);
+bool IsAudioUnitState(const std::string& text);
 
 // Writes bytes into an output file and commits it; a failure ends the run with status 1, the target
 // left as it was.
 void CommitHostFile(const char* tool, OutputFile* pFile, const std::string& bytes);
+
+// Says on the error stream what of a file replaced could not be kept (its owner or group).
+void ReportNotice(const char* tool, const OutputFile& file);
 
 }  // namespace kvtool

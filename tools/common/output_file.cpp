@@ -1,142 +1,42 @@
 #include "output_file.h"
 
 #include <fcntl.h>
-#include <libgen.h>
+#include <grp.h>
 #include <limits.h>
-#include <pthread.h>
-#include <signal.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <mutex>
+
+#include "link_chain.h"
+#include "temporary_files.h"
 
 namespace kvtool
 {
 namespace
 {
-// The temporary files not yet committed, for the signal handler and exit(): fixed storage, which
-// a handler may read, and a flag it reads atomically. A slot is filled before its flag is set and
-// the flag cleared before the slot is used again.
-struct TempSlot
-{
-  std::atomic<bool> active{ false };
-  char path[PATH_MAX];
-};
-static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler reads the flags");
-constexpr int kSlots = 8;
-TempSlot sTemps[kSlots];
-bool sTaken[kSlots];  // by an OutputFile; touched only by the thread that opens and commits
-
-constexpr int kCleanedSignals[] = { SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE };
-
-// Async-signal-safe: unlink only.
-void RemoveTemporaries()
-{
-  for (TempSlot& s : sTemps)
-    if (s.active.load()) unlink(s.path);
-}
-
-extern "C" void OnEndingSignal(int sig)
-{
-  RemoveTemporaries();
-  // The signal's own ending, as the shell expects it (status 128 + sig): blocked while this
-  // handler runs, it is delivered on return.
-  signal(sig, SIG_DFL);
-  raise(sig);
-}
-
-void InstallCleanup()
-{
-  static std::once_flag once;
-  std::call_once(once, [] {
-    atexit(RemoveTemporaries);
-    signal(SIGXFSZ, SIG_IGN);  // a file-size limit then fails the write, which is reported
-    for (int sig : kCleanedSignals)
-    {
-      struct sigaction old = {};
-      // A signal the caller ignores (nohup, a background job) stays ignored.
-      if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
-      struct sigaction sa = {};
-      sa.sa_handler = OnEndingSignal;
-      sigemptyset(&sa.sa_mask);
-      for (int other : kCleanedSignals) sigaddset(&sa.sa_mask, other);
-      sigaction(sig, &sa, nullptr);
-    }
-  });
-}
-
-// Holds the ending signals back in this thread while a temporary file is made and entered, or
-// renamed and let go, so that none is left behind between the two.
-class SignalsHeld
-{
-public:
-  SignalsHeld()
-  {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int sig : kCleanedSignals) sigaddset(&set, sig);
-    pthread_sigmask(SIG_BLOCK, &set, &mOld);
-  }
-  ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &mOld, nullptr); }
-  SignalsHeld(const SignalsHeld&) = delete;
-  SignalsHeld& operator=(const SignalsHeld&) = delete;
-
-private:
-  sigset_t mOld;
-};
-
-// POSIX's own, on copies (they may write into the text).
-std::string Folder(std::string path)
-{
-  return dirname(&path[0]);
-}
-
-std::string BaseName(std::string path)
-{
-  return basename(&path[0]);
-}
-
-// The path a chain of links ends at (the path itself when it is no link); false, with errno set,
-// for a loop or a link that cannot be read.
-bool FollowLinks(const std::string& path, std::string* pEnd)
-{
-  std::string p = path;
-  for (int hops = 0; hops < 40; ++hops)
-  {
-    struct stat st;
-    if (lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-    {
-      *pEnd = p;
-      return true;
-    }
-    char link[PATH_MAX];
-    const ssize_t n = readlink(p.c_str(), link, sizeof(link) - 1);
-    if (n < 0) return false;
-    link[n] = 0;
-    p = link[0] == '/' ? std::string(link) : Folder(p) + "/" + link;
-  }
-  errno = ELOOP;
-  return false;
-}
-
-// The path as one absolute name: its folder made real, the name kept.
-std::string CanonicalName(const std::string& path)
-{
-  char real[PATH_MAX];
-  if (!realpath(Folder(path).c_str(), real)) return path;
-  return std::string(real) + "/" + BaseName(path);
-}
-
 mode_t NewFileMode()
 {
   const mode_t mask = umask(0);
   umask(mask);
   return 0666 & ~mask;
 }
+
+std::string UserName(uid_t uid)
+{
+  const passwd* p = getpwuid(uid);
+  return p ? p->pw_name : std::to_string(uid);
+}
+
+std::string GroupName(gid_t gid)
+{
+  const group* g = getgrgid(gid);
+  return g ? g->gr_name : std::to_string(gid);
+}
+
+constexpr const char* kCannotSeek = "it is a pipe or terminal, which cannot seek back to finish this type of file";
 }  // namespace
 
 OutputFile::~OutputFile()
@@ -151,31 +51,34 @@ std::string OutputFile::Failure(const std::string& what) const
   return s;
 }
 
-bool OutputFile::Open(const std::string& path, std::string* pError)
+bool OutputFile::Open(const std::string& path, std::string* pError, bool mustSeek)
 {
   Discard();
-  InstallCleanup();
   mPath = path;
   mTargetExisted = false;
+  mNotice.clear();
   const auto fail = [&](const std::string& what) {
+    Discard();
     *pError = "cannot write " + path + ": " + what;
     return false;
   };
   if (path.empty()) return fail("no file named");
-  if (!FollowLinks(path, &mTarget)) return fail(strerror(errno));
+  LinkEnd end;
+  std::string why;
+  if (!FollowLinks(path, &end, &why)) return fail(why);
+  const std::string inProc = "it leads into /proc (" + end.path + "), where no file can be ";
 
+  // File or device as the system resolves the path, through every link.
   struct stat st;
-  if (stat(mTarget.c_str(), &st) == 0)
+  if (stat(path.c_str(), &st) == 0)
   {
-    if (S_ISDIR(st.st_mode)) return fail(mTarget == path ? "it is a folder" : "it leads to the folder " + mTarget);
-    if (access(mTarget.c_str(), W_OK) != 0) return fail(std::string("the file may not be written (") + strerror(errno) + ")");
-    if (!S_ISREG(st.st_mode))
-    {
-      // A device: written in place.
-      mFd = open(mTarget.c_str(), O_WRONLY | O_CLOEXEC);
-      if (mFd < 0) return fail(strerror(errno));
-      return true;
-    }
+    if (S_ISDIR(st.st_mode)) return fail(end.path == path ? "it is a folder" : "it leads to the folder " + end.path);
+    if (access(path.c_str(), W_OK) != 0) return fail(std::string("the file may not be written (") + strerror(errno) + ")");
+    if (!S_ISREG(st.st_mode)) return OpenInPlace(st.st_mode, mustSeek, &why) || fail(why);
+    if (end.inProc) return fail(inProc + "replaced");
+    struct stat endSt;
+    if (stat(end.path.c_str(), &endSt) != 0 || endSt.st_dev != st.st_dev || endSt.st_ino != st.st_ino)
+      return fail("the link changed while it was followed");
     mTargetExisted = true;
     mMode = st.st_mode & 07777;
     mOwner = st.st_uid;
@@ -185,6 +88,10 @@ bool OutputFile::Open(const std::string& path, std::string* pError)
   {
     return fail(strerror(errno));
   }
+  else if (end.inProc)
+  {
+    return fail(inProc + "made");
+  }
   else
   {
     mMode = NewFileMode();
@@ -192,28 +99,46 @@ bool OutputFile::Open(const std::string& path, std::string* pError)
     mGroup = (gid_t)-1;
   }
 
-  const std::string folder = Folder(mTarget);
-  struct stat fs;
-  if (stat(folder.c_str(), &fs) != 0)
-    return fail(errno == ENOENT ? "the folder " + folder + " does not exist" : folder + ": " + strerror(errno));
-  if (!S_ISDIR(fs.st_mode)) return fail(folder + " is not a folder");
-
-  const std::string pattern = folder + "/." + BaseName(mTarget) + ".XXXXXX";
-  if (pattern.size() >= PATH_MAX) return fail("the name is too long");
-  int slot = 0;
-  while (slot < kSlots && sTaken[slot]) ++slot;
-  if (slot == kSlots) return fail("too many files open at once");
-
-  SignalsHeld held;
-  TempSlot& s = sTemps[slot];
-  memcpy(s.path, pattern.c_str(), pattern.size() + 1);
-  const int fd = mkostemp(s.path, O_CLOEXEC);
+  // The folder is held from here on: the temporary file is made, renamed and removed in it by
+  // its descriptor, whatever the working directory becomes.
+  const std::string folder = Folder(end.path);
+  mFolderFd = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (mFolderFd < 0)
+    return fail(errno == ENOENT    ? "the folder " + folder + " does not exist"
+                : errno == ENOTDIR ? folder + " is not a folder"
+                                   : folder + ": " + strerror(errno));
+  char real[PATH_MAX];
+  if (!realpath(folder.c_str(), real)) return fail(folder + ": " + strerror(errno));
+  mName = BaseName(end.path);
+  const int fd = CreateTemporary(mFolderFd, mName, &mTempName, &mSlot);
   if (fd < 0) return fail("cannot create a file in " + folder + " (" + strerror(errno) + ")");
-  s.active.store(true);
-  sTaken[slot] = true;
-  mSlot = slot;
   mFd = fd;
-  mTemp = s.path;
+  mTemp = std::string(real) + "/" + mTempName;
+  if (mTemp.size() >= PATH_MAX) return fail("the name is too long");
+  return true;
+}
+
+bool OutputFile::OpenInPlace(mode_t type, bool mustSeek, std::string* pWhy)
+{
+  // A pipe is refused before it is opened: the reader at its other end sees nothing at all.
+  if (mustSeek && (S_ISFIFO(type) || S_ISSOCK(type)))
+  {
+    *pWhy = kCannotSeek;
+    return false;
+  }
+  mFd = open(mPath.c_str(), O_WRONLY | O_CLOEXEC);
+  if (mFd < 0)
+  {
+    *pWhy = strerror(errno);
+    return false;
+  }
+  if (mustSeek && lseek(mFd, 0, SEEK_CUR) < 0)
+  {
+    close(mFd);
+    mFd = -1;
+    *pWhy = kCannotSeek;
+    return false;
+  }
   return true;
 }
 
@@ -235,6 +160,39 @@ bool OutputFile::Write(const void* data, size_t n, std::string* pError)
   return true;
 }
 
+// The old file's owner and group carry over to the new one where the writer may set them: root
+// both, anyone else the group when a member of it. A new group never gets the old group's
+// permissions: it has those others had. What could not be kept is said in the notice.
+mode_t OutputFile::KeepOwnerAndGroup()
+{
+  if (fchown(mFd, mOwner, mGroup) != 0)
+  {
+    const int failed = fchown(mFd, (uid_t)-1, mGroup);  // the group alone, which a member may set
+    (void)failed;  // what was kept is read back below
+  }
+  struct stat now;
+  if (fstat(mFd, &now) != 0)
+  {
+    now.st_uid = geteuid();
+    now.st_gid = getegid();
+  }
+  mode_t mode = mMode;
+  std::string lost;
+  if (now.st_uid != mOwner)
+  {
+    mode &= ~S_ISUID;
+    lost = "user " + UserName(now.st_uid) + ", not " + UserName(mOwner) + " (only root may give a file to another user)";
+  }
+  if (now.st_gid != mGroup)
+  {
+    mode = (mode & ~(S_ISGID | S_IRWXG)) | ((mode & S_IRWXO) << 3);
+    lost += (lost.empty() ? "" : ", and to ") + std::string("group ") + GroupName(now.st_gid) + ", not " +
+            GroupName(mGroup) + " (a group of which you are no member), which has the permissions of others";
+  }
+  if (!lost.empty()) mNotice = mPath + " now belongs to " + lost;
+  return mode;
+}
+
 bool OutputFile::Commit(std::string* pError)
 {
   if (mFd < 0)
@@ -254,21 +212,17 @@ bool OutputFile::Commit(std::string* pError)
     if (r != 0) return fail("");
     return true;
   }
-  // The old file's owner and permissions carry over to the new one; only a tool run as root may
-  // give a file away, and for anyone else the file stays theirs.
-  if (mTargetExisted && fchown(mFd, mOwner, mGroup) != 0 && errno != EPERM) return fail("");
-  if (fchmod(mFd, mMode) != 0) return fail("");
+  const mode_t mode = mTargetExisted ? KeepOwnerAndGroup() : mMode;
+  if (fchmod(mFd, mode) != 0) return fail("");
   if (fsync(mFd) != 0) return fail("");
   const int r = close(mFd);
   mFd = -1;
   if (r != 0) return fail("");
 
   SignalsHeld held;
-  if (rename(mTemp.c_str(), mTarget.c_str()) != 0) return fail("cannot put the new file in place: ");
-  sTemps[mSlot].active.store(false);
-  sTaken[mSlot] = false;
-  mSlot = -1;
-  mTemp.clear();
+  if (renameat(mFolderFd, mTempName.c_str(), mFolderFd, mName.c_str()) != 0)
+    return fail("cannot put the new file in place: ");
+  ReleaseTemporary();
   return true;
 }
 
@@ -276,23 +230,35 @@ void OutputFile::Discard()
 {
   if (mFd >= 0) close(mFd);
   mFd = -1;
-  if (mSlot < 0) return;
-  SignalsHeld held;
-  unlink(mTemp.c_str());
-  sTemps[mSlot].active.store(false);
-  sTaken[mSlot] = false;
+  if (mSlot >= 0)
+  {
+    SignalsHeld held;
+    unlinkat(mFolderFd, mTempName.c_str(), 0);
+    ReleaseTemporary();
+  }
+  if (mFolderFd >= 0) close(mFolderFd);
+  mFolderFd = -1;
+}
+
+void OutputFile::ReleaseTemporary()
+{
+  ForgetTemporary(mSlot);
   mSlot = -1;
   mTemp.clear();
+  mTempName.clear();
+  close(mFolderFd);
+  mFolderFd = -1;
 }
 
 bool SameFile(const std::string& a, const std::string& b)
 {
-  std::string ea, eb;
-  if (!FollowLinks(a, &ea) || !FollowLinks(b, &eb)) return false;
   struct stat sa, sb;
-  const bool hasA = stat(ea.c_str(), &sa) == 0, hasB = stat(eb.c_str(), &sb) == 0;
+  const bool hasA = stat(a.c_str(), &sa) == 0, hasB = stat(b.c_str(), &sb) == 0;
   if (hasA && hasB) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-  return !hasA && !hasB && CanonicalName(ea) == CanonicalName(eb);
+  if (hasA || hasB) return false;
+  LinkEnd ea, eb;
+  std::string why;
+  return FollowLinks(a, &ea, &why) && FollowLinks(b, &eb, &why) && CanonicalName(ea.path) == CanonicalName(eb.path);
 }
 
 }  // namespace kvtool

@@ -9,8 +9,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -85,14 +83,6 @@ void PrintParameters(kvau::AUHostedUnit& unit)
   }
 }
 
-bool ReadText(const std::string& path, std::string* pText)
-{
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  pText->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
-}
-
 // The layout to ask for. Mono main or side-chain input feeds both sides of a stereo bus, as
 // kv-vsthost feeds its inputs, where the unit has such a layout: a pair with as many outputs as
 // main inputs first, then any; then the input's own channel counts.
@@ -118,7 +108,7 @@ void ChooseLayout(kvau::AUHostedUnit& unit, int nInput, int nSide, int* pMain, i
 }
 }  // namespace
 
-int main(int argc, char** argv)
+int Run(int argc, char** argv)
 {
   Options o;
   if (!ParseOptions(argc, argv, &o))
@@ -130,6 +120,8 @@ int main(int argc, char** argv)
   const kvtool::AudioBuffer& side = input.sidechain;
   kvtool::HostOutputs outputs;
   kvtool::OpenHostOutputs(kTool, o, &outputs);
+  // Read before the unit runs, which may change the working directory.
+  const std::string state = kvtool::ReadHostStateFile(kTool, o.loadState);
   std::string err;
 
   // ----- Unit -----
@@ -142,6 +134,7 @@ int main(int argc, char** argv)
   kvtool::CheckHostChannels(kTool, input, kMaxBusChannels, unit.NumInputBuses() > 1 ? kMaxBusChannels : 0);
   int nMain = 2, nSide = 0, nOut = 2;
   ChooseLayout(unit, input.audio.NumChannels(), side.NumChannels(), &nMain, &nSide, &nOut);
+  kvtool::CheckBeforeProcessing(kTool, o, input, nOut);
   if (unit.Prepare(input.rate, (UInt32)o.block, nMain, nSide, nOut, o.inputs, &err)) Fail(err);
 
   const ComponentResult version = CallComponentSelector(unit.Unit(), kComponentVersionSelect);
@@ -165,13 +158,15 @@ int main(int argc, char** argv)
     printf("Properties:\n");
     for (const std::string& line : unit.DescribeProperties()) printf("  %s\n", line.c_str());
   }
+  if (o.listPrograms) return 0;
 
   if (!o.loadState.empty())
   {
-    std::string xml;
-    if (!ReadText(o.loadState, &xml)) Fail("cannot read the state file " + o.loadState);
-    if (kvtool::IsFrameworkChunk(xml)) Fail(o.loadState + " is a state kv-vsthost saved (a VST chunk), not a property list: kv-vsthost loads it");
-    if (!unit.LoadState(xml, &err)) Fail(o.loadState + ": " + err);
+    // What the unit takes is its own, whatever it begins with; only a file it refuses is named.
+    if (!unit.LoadState(state, &err))
+      Fail(kvtool::IsFrameworkChunk(state)
+             ? o.loadState + " is a state kv-vsthost saved (a VST chunk), not a property list: kv-vsthost loads it"
+             : o.loadState + ": " + err);
     printf("State: loaded %s\n", o.loadState.c_str());
   }
   if (!o.program.empty())
@@ -221,4 +216,9 @@ int main(int argc, char** argv)
   unit.Close();
   UnregisterComponent(component);
   return 0;
+}
+
+int main(int argc, char** argv)
+{
+  return kvtool::RunCatching(kTool, [&] { return Run(argc, argv); });
 }

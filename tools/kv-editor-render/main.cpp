@@ -287,6 +287,7 @@ void Render(const Options& o)
   for (int i = 0; i < kSettleFrames; ++i) RunFrame();
 
   if (!WriteWindowPicture(window, &picture, &err)) Fail(err);
+  kvtool::ReportNotice(kTool, picture);
 
   for (const std::string& line : sHostLog) printf("%s\n", line.c_str());
   for (int i = 0; i < e->numParams; ++i)
@@ -300,15 +301,17 @@ void Render(const Options& o)
 
 int main(int argc, char** argv)
 {
-  try
-  {
-    Render(ParseOptions(argc, argv));
-    return 0;
-  }
-  catch (const RenderFailure& failure)
-  {
-    fflush(stdout);
-    fprintf(stderr, "%s: %s\n", kTool, failure.mMessage.c_str());
-    return 2;
-  }
+  return kvtool::RunCatching(kTool, [&] {
+    try
+    {
+      Render(ParseOptions(argc, argv));
+      return 0;
+    }
+    catch (const RenderFailure& failure)
+    {
+      fflush(stdout);
+      fprintf(stderr, "%s: %s\n", kTool, failure.mMessage.c_str());
+      return 2;
+    }
+  });
 }

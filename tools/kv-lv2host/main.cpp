@@ -20,16 +20,23 @@ const char* kUsage =
   "usage: kv-lv2host URI [options]\n"
   "       kv-lv2host --list\n"
   "  -i, --input FILE         audio to process, with no more channels than the plug-in's main\n"
-  "                           input takes (default: the built-in 8-second signal)\n"
+  "                           input takes (default: the built-in 8-second signal); a file that\n"
+  "                           reads fewer frames than its header gives (damaged or cut short) is\n"
+  "                           refused, and nothing is written\n"
   "  -o, --output FILE        write the processed audio; the extension names the file type:\n"
-  "                           .wav, .flac, .aif/.aiff or .ogg (Ogg Vorbis)\n"
+  "                           .wav, .flac, .aif/.aiff or .ogg (Ogg Vorbis); a pipe takes .flac\n"
+  "                           and .ogg (WAV and AIFF are finished by seeking); WAV and AIFF hold\n"
+  "                           at most 4 GB of samples: a longer output is refused before\n"
+  "                           processing\n"
   "  -r, --rate HZ            sample rate, 8000 to 768000 (default: the input file's, else 44100)\n"
   "  -b, --block N            frames per run call, 1 to 65536 (default 512)\n"
   "  -p, --param NAME=VALUE   set a control input by symbol or name to a number in its range,\n"
   "                           with or without its unit, or the label of one of its scale points,\n"
   "                           e.g. -p gain=-6, -p gain=-6dB\n"
   "      --repeat N           process the input N times in a row (for steadier CPU figures)\n"
-  "      --format F           output samples: float (default; FLAC: pcm24), pcm24 or pcm16\n"
+  "      --format F           output samples: float (default; FLAC: pcm24), pcm24 or pcm16 (PCM\n"
+  "                           clips samples beyond full scale, writes NaN and infinities as 0,\n"
+  "                           and says how many of each)\n"
   "      --list               print the URIs and names of the LV2 plug-ins installed\n"
   "  -q, --quiet              print only the summary\n"
   "  -h, --help               print this help\n"
@@ -147,7 +154,7 @@ RunResult ProcessAll(Lv2HostedPlugin& plug, const kvtool::AudioBuffer& input, in
 }
 }  // namespace
 
-int main(int argc, char** argv)
+int Run(int argc, char** argv)
 {
   Options o;
   if (!ParseOptions(argc, argv, &o))
@@ -169,6 +176,7 @@ int main(int argc, char** argv)
   std::string err;
   if (!plug.Load(o.plugin, in.rate, o.block, &err)) Fail(err);
   kvtool::CheckHostChannels(kTool, in, plug.NumMainInputs(), 0);
+  kvtool::CheckBeforeProcessing(kTool, o, in, std::max(plug.NumMainOutputs(), 1));
   printf("Plug-in: %s\n", plug.Uri().c_str());
   const std::string author = plug.Author();
   printf("  \"%s\"%s, from %s\n", plug.Name().c_str(), author.empty() ? "" : (" by \"" + author + "\"").c_str(),
@@ -183,4 +191,9 @@ int main(int argc, char** argv)
   kvtool::PrintHostReport(in, run.output, o, run.cpuSeconds);
   kvtool::WriteHostOutput(kTool, o, run.output, &outputs.audio);
   return 0;
+}
+
+int main(int argc, char** argv)
+{
+  return kvtool::RunCatching(kTool, [&] { return Run(argc, argv); });
 }

@@ -10,8 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -102,20 +100,10 @@ std::string FlagsText(int flags)
   return s;
 }
 
-bool ReadFile(const std::string& path, std::vector<unsigned char>* pBytes)
+void LoadState(VstHostedPlugin& plug, const std::string& path, const std::string& text)
 {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  pBytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
-}
-
-void LoadState(VstHostedPlugin& plug, const std::string& path)
-{
-  std::vector<unsigned char> bytes;
-  if (!ReadFile(path, &bytes)) Fail("cannot read the state file " + path);
-  const std::string text(bytes.begin(), bytes.end());
-  if (kvtool::IsPropertyList(text))
+  const std::vector<unsigned char> bytes(text.begin(), text.end());
+  if (kvtool::IsAudioUnitState(text))
     Fail(path + " is a state kv-auhost saved (an Audio Unit's XML property list), not a VST chunk: kv-auhost loads it");
   if (text.compare(0, strlen(kParamStateHeader), kParamStateHeader) == 0)
   {
@@ -389,7 +377,7 @@ void RunEditor(VstHostedPlugin& plug, const Options& o, const kvtool::HostInput&
 }
 }  // namespace
 
-int main(int argc, char** argv)
+int Run(int argc, char** argv)
 {
   Options o;
   if (!ParseOptions(argc, argv, &o))
@@ -401,6 +389,8 @@ int main(int argc, char** argv)
   const double rate = in.rate;
   kvtool::HostOutputs outputs;
   kvtool::OpenHostOutputs(kTool, o, &outputs);
+  // Read before the plug-in runs, which may change the working directory.
+  const std::string state = kvtool::ReadHostStateFile(kTool, o.loadState);
 
   // ----- Plug-in -----
   VstHostedPlugin plug;
@@ -409,6 +399,7 @@ int main(int argc, char** argv)
   AEffect* e = plug.Effect();
   kvtool::CheckHostChannels(kTool, in, std::min(std::max(0, e->numInputs), kMainInputs),
                             std::max(0, e->numInputs - kMainInputs));
+  kvtool::CheckBeforeProcessing(kTool, o, in, std::max(e->numOutputs, 1));
   plug.Open(rate, o.block);
 
   printf("Plug-in: %s\n", o.plugin.c_str());
@@ -418,9 +409,12 @@ int main(int argc, char** argv)
   printf("  %d inputs, %d outputs, %d parameters, %d programs, latency %d, flags 0x%x (%s)\n", e->numInputs,
          e->numOutputs, e->numParams, e->numPrograms, e->initialDelay, e->flags, FlagsText(e->flags).c_str());
   if (o.listPrograms)
+  {
     for (int i = 0; i < plug.NumPrograms(); ++i) printf("  program %3d: %s\n", i, plug.ProgramName(i).c_str());
+    return 0;
+  }
 
-  if (!o.loadState.empty()) LoadState(plug, o.loadState);
+  if (!o.loadState.empty()) LoadState(plug, o.loadState, state);
   if (!o.program.empty()) ChooseProgram(plug, o.program);
   for (const std::string& p : o.params) SetParameter(plug, p, o.quiet);
   if (plug.NumPrograms() > 0)
@@ -449,4 +443,9 @@ int main(int argc, char** argv)
   }
   if (!o.saveState.empty()) SaveState(plug, &outputs.state);
   return 0;
+}
+
+int main(int argc, char** argv)
+{
+  return kvtool::RunCatching(kTool, [&] { return Run(argc, argv); });
 }

@@ -1,118 +1,28 @@
 // The three command-line hosts never lose a user's file: an output is begun beside its target and
 // put in its place only once complete, so a write that fails part-way (a file-size limit, a full
-// device) or is interrupted (Ctrl-C) leaves the target as it was and nothing beside it; outputs
-// that cannot be made are refused before any processing; the input may be the output.
+// device) or is interrupted (Ctrl-C, any signal that ends a process) leaves the target as it was
+// and nothing beside it; outputs that cannot be made are refused before any processing; the input
+// may be the output; a file rewritten keeps its group where the writer may set it.
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
+#include <grp.h>
+#include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cmath>
-#include <fstream>
-#include <iterator>
-#include <map>
+#include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "ToolRun.h"
 #include "audio_buffer.h"
+#include "hosts_files_fixture.h"
 
-namespace
-{
-struct Host
-{
-  const char* name;
-  std::string command;  // the tool and its plug-in, quoted for the shell
-  int channels;         // of the input it is given, and of its output
-  bool savesState;
-};
-const Host kHosts[] = {
-  { "kv-vsthost", std::string("'") + KV_VSTHOST + "' '" + KV_KESTROVANE_VST + "'", 2, true },
-  { "kv-auhost", std::string("'") + KV_AUHOST + "' '" + KV_KESTROVANE_AU + "'", 2, true },
-  // The LV2 example amplifier: mono, 0 dB by default.
-  { "kv-lv2host", std::string("'") + KV_LV2HOST + "' http://lv2plug.in/plugins/eg-amp", 1, false },
-};
-
-std::string Bytes(const std::string& path)
-{
-  std::ifstream f(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
-
-void Put(const std::string& path, const std::string& bytes)
-{
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-// The names in a folder and their sizes.
-std::map<std::string, long> Listing(const std::string& folder)
-{
-  std::map<std::string, long> names;
-  if (DIR* d = opendir(folder.c_str()))
-  {
-    while (const dirent* e = readdir(d))
-    {
-      const std::string name = e->d_name;
-      if (name == "." || name == "..") continue;
-      struct stat st;
-      names[name] = lstat((folder + "/" + name).c_str(), &st) == 0 ? (long)st.st_size : -1;
-    }
-    closedir(d);
-  }
-  return names;
-}
-
-void RemoveTree(const std::string& path)
-{
-  struct stat st;
-  if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-  {
-    for (const auto& entry : Listing(path)) RemoveTree(path + "/" + entry.first);
-    rmdir(path.c_str());
-  }
-  else
-  {
-    unlink(path.c_str());
-  }
-}
-
-// A folder of this process's own for each test, emptied and removed at its end.
-class HostsFiles : public ::testing::Test
-{
-protected:
-  void SetUp() override
-  {
-    mDir = ::testing::TempDir() + "kv_hosts_files_" + std::to_string(getpid());
-    RemoveTree(mDir);
-    ASSERT_EQ(mkdir(mDir.c_str(), 0755), 0);
-  }
-  void TearDown() override { RemoveTree(mDir); }
-
-  std::string In(const std::string& name) const { return mDir + "/" + name; }
-
-  // Half a second of a tone, as a float WAV file.
-  std::string WriteTake(const std::string& name, int nChannels) const
-  {
-    kvtool::AudioBuffer a;
-    a.Resize(nChannels, 22050);
-    for (auto& ch : a.channels)
-      for (size_t f = 0; f < ch.size(); ++f) ch[f] = (float)(0.3 * std::sin(2.0 * M_PI * 220.0 * (double)f / 44100.0));
-    std::string err;
-    EXPECT_TRUE(kvtool::WriteAudioFile(In(name), a, kvtool::SampleFormat::kFloat32, &err)) << err;
-    return In(name);
-  }
-
-  std::string mDir;
-};
-
-std::string Q(const std::string& path)
-{
-  return "'" + path + "'";
-}
-}  // namespace
+using namespace hostsfiles;
 
 TEST_F(HostsFiles, TheInputMayBeTheOutputAndIsReplacedWholeOrNotAtAll)
 {
@@ -172,7 +82,7 @@ TEST_F(HostsFiles, OutputsThatCannotBeMadeAreRefusedBeforeProcessing)
     const auto listing = Listing(mDir);
     for (const auto& c : cases)
     {
-      if (c.state && !h.savesState) continue;
+      if (c.state && !h.runsKestrovane) continue;
       const ToolRun r = RunTool(h.command + " -q --repeat 50 -i " + Q(take) + " " + c.args + " 2>&1");
       EXPECT_EQ(r.status, 2) << h.name << " " << c.args << "\n" << r.out;
       EXPECT_NE(r.out.find(std::string(h.name) + ": "), std::string::npos) << h.name << " " << c.args << "\n" << r.out;
@@ -189,7 +99,7 @@ TEST_F(HostsFiles, AStateThatCannotBeWrittenIsReportedAndTheOldOneKept)
   ASSERT_EQ(symlink("/dev/full", full.c_str()), 0);
   for (const Host& h : kHosts)
   {
-    if (!h.savesState) continue;
+    if (!h.runsKestrovane) continue;
     Put(state, "the state saved last week");
     const ToolRun limited = RunToolLimited(h.command + " -q --save-state " + Q(state) + " 2>&1", 0);
     EXPECT_EQ(limited.status, 1) << h.name << "\n" << limited.out;
@@ -258,4 +168,135 @@ TEST_F(HostsFiles, AnInterruptedWriteLeavesTheTargetAsItWas)
     }
     EXPECT_TRUE(interrupted) << h.name << ": no run was interrupted while writing";
   }
+}
+
+namespace
+{
+// A sanitizer build reports the fault signals (SIGSEGV, SIGBUS, SIGFPE, SIGILL) itself and exits.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+bool HasTemporaryFile(const std::string& folder)
+{
+  for (const auto& entry : Listing(folder))
+    if (entry.first[0] == '.') return true;
+  return false;
+}
+}  // namespace
+
+// Every signal whose default action ends a process ends the tool as it would have, once the files
+// begun are removed: each sent while the tool processes (its temporary files made), an abort among
+// them, and SIGXCPU from a CPU-time limit.
+TEST_F(HostsFiles, EverySignalThatEndsTheToolRemovesItsTemporaryFilesFirst)
+{
+  struct Ending
+  {
+    int sig;
+    bool fault;  // reported by a sanitizer, which exits rather than dies by the signal
+  };
+  const std::vector<Ending> endings = {
+    { SIGHUP, false },  { SIGINT, false },    { SIGQUIT, false },  { SIGILL, true },    { SIGTRAP, false },
+    { SIGABRT, false }, { SIGBUS, true },     { SIGFPE, true },    { SIGUSR1, false },  { SIGSEGV, true },
+    { SIGUSR2, false }, { SIGPIPE, false },   { SIGALRM, false },  { SIGTERM, false },  { SIGSTKFLT, false },
+    { SIGXCPU, false }, { SIGVTALRM, false }, { SIGPROF, false },  { SIGPOLL, false },  { SIGPWR, false },
+    { SIGSYS, false },  { SIGRTMIN, false },  { SIGRTMIN + 5, false }, { SIGRTMAX, false },
+  };
+  const std::string target = In("mix.ogg"), state = In("mix.state");
+  for (const Host& h : kHosts)
+  {
+    const std::string run = "ulimit -c 0; exec " + h.command + " -q -r 96000 --repeat 10000 -o " + Q(target) +
+                            (h.runsKestrovane ? " --save-state " + Q(state) : "") + " 2>&1";
+    const auto check = [&](const ToolRun& r, int sig, bool fault) {
+      if (fault && kSanitized)
+      {
+        EXPECT_NE(r.status, 0) << h.name << " " << strsignal(sig) << "\n" << r.out;
+      }
+      else
+      {
+        EXPECT_EQ(r.killedBy, sig) << h.name << " " << strsignal(sig) << "\n" << r.out;
+      }
+      EXPECT_EQ(Bytes(target), "the mix as it was") << h.name << " " << strsignal(sig);
+      EXPECT_EQ(Listing(mDir).size(), h.runsKestrovane ? 2u : 1u) << h.name << " " << strsignal(sig) << ": a file was left";
+    };
+    Put(target, "the mix as it was");
+    if (h.runsKestrovane) Put(state, "the state as it was");
+    for (const Ending& e : endings)
+    {
+      ToolProcess tool(run);
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      while (!HasTemporaryFile(mDir) && tool.Running() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      ASSERT_TRUE(HasTemporaryFile(mDir)) << h.name << ": no temporary file was made";
+      tool.Signal(e.sig);
+      check(tool.Wait(), e.sig, e.fault);
+    }
+    // A CPU-time limit of one second: the system sends SIGXCPU.
+    check(ToolProcess("ulimit -S -t 1; " + run).Wait(), SIGXCPU, false);
+    unlink(state.c_str());
+  }
+}
+
+// A member of a group rewrites a file another member owns, in a folder the group may write to (not
+// setgid): the new file keeps the group, so the owner still reads it through the group. A writer
+// of no group of the file's gives it their own group, which gets only what others had. What could
+// not be kept is said; root keeps owner and group.
+TEST_F(HostsFiles, ARewrittenFileKeepsItsGroupWhereTheWriterMaySetIt)
+{
+  if (!MayActAsOthers()) GTEST_SKIP() << "runs the tools as other users, which takes root";
+  constexpr uid_t kOwner = 4001, kWriter = 4002;
+  constexpr gid_t kAudio = 4100, kWritersOwn = 4200, kStrangers = 4300;
+  // Ids no one has here: the tools name them by number.
+  for (uid_t id : { kOwner, kWriter }) ASSERT_EQ(getpwuid(id), nullptr) << id;
+  for (gid_t id : { kAudio, kWritersOwn, kStrangers }) ASSERT_EQ(getgrgid(id), nullptr) << id;
+  const std::string shared = In("shared");
+  ASSERT_EQ(mkdir(shared.c_str(), 0775), 0);
+  ASSERT_EQ(chown(shared.c_str(), 0, kAudio), 0);
+  ASSERT_EQ(chmod(shared.c_str(), 0775), 0);
+  const std::string member = AsUser(kWriter, kWritersOwn, std::to_string(kAudio));
+  const std::string ownerLost = "now belongs to user 4002, not 4001 (only root may give a file to another user)";
+  const struct
+  {
+    const char* writer;
+    std::string as;
+    gid_t group;
+    mode_t mode;
+    uid_t newOwner;
+    gid_t newGroup;
+    mode_t newMode;
+    std::string says;  // on the error stream; nothing of the kind when empty
+  } cases[] = {
+    { "a member of the file's group", member, kAudio, 0660, kWriter, kAudio, 0660, ownerLost + "\n" },
+    { "a stranger to the file's group", member, kStrangers, 0662, kWriter, kWritersOwn, 0622,
+      ownerLost + ", and to group 4200, not 4300 (a group of which you are no member), which has the permissions of others" },
+    { "root", "", kStrangers, 0640, kOwner, kStrangers, 0640, "" },
+  };
+  for (const Writer& w : kWriters)
+    for (const auto& c : cases)
+    {
+      const std::string song = shared + "/song" + w.extension;
+      Put(song, "the song as it was");
+      ASSERT_EQ(chown(song.c_str(), kOwner, c.group), 0);
+      ASSERT_EQ(chmod(song.c_str(), c.mode), 0);
+      const ToolRun r = RunTool(c.as + w.command + Q(song) + " 2>&1");
+      ASSERT_EQ(r.status, 0) << w.name << ", " << c.writer << "\n" << r.out;
+      struct stat st;
+      ASSERT_EQ(stat(song.c_str(), &st), 0);
+      EXPECT_NE(Bytes(song), "the song as it was") << w.name << ", " << c.writer;
+      EXPECT_EQ(st.st_uid, c.newOwner) << w.name << ", " << c.writer;
+      EXPECT_EQ(st.st_gid, c.newGroup) << w.name << ", " << c.writer;
+      EXPECT_EQ(st.st_mode & 07777, c.newMode) << w.name << ", " << c.writer;
+      const std::string says = c.says.empty() ? "now belongs to" : std::string(w.name) + ": " + song + " " + c.says;
+      EXPECT_EQ(r.out.find(says) != std::string::npos, !c.says.empty()) << w.name << ", " << c.writer << "\n" << r.out;
+      EXPECT_EQ(Listing(shared).size(), 1u) << w.name << ", " << c.writer;
+      unlink(song.c_str());
+    }
 }

@@ -30,6 +30,8 @@ struct Host
   const char* plugin;
 };
 const Host kHosts[] = { { KV_VSTHOST, KV_KESTROVANE_VST }, { KV_AUHOST, KV_KESTROVANE_AU } };
+// A plug-in whose chunk is XML text.
+const Host kXmlChunkVst = { KV_VSTHOST, KV_AWKWARD_VST_PLUG };
 
 // Standard output and error together, or the standard output alone.
 ToolRun RunHost(const Host& h, const std::string& args, bool withErrors = true)
@@ -301,8 +303,11 @@ TEST_F(HostsOptions, AValueBetweenTwoDisplayStepsLandsInTheMiddleOfTheNearerOne)
 TEST_F(HostsOptions, EachHostSaysWhatAStateFileIs)
 {
   const std::string vstState = Own("vst.state"), auState = Own("au.state"), bare = Own("bare.state");
+  const std::string xmlState = Own("xml.state");
   ASSERT_EQ(RunHost(kHosts[0], "-q -r 8000 --save-state '" + vstState + "'").status, 0);
   ASSERT_EQ(RunHost(kHosts[1], "-q -r 8000 --save-state '" + auState + "'").status, 0);
+  ASSERT_EQ(RunHost(kXmlChunkVst, "-q -r 8000 -p Gain=0.25 --save-state '" + xmlState + "'").status, 0);
+  ASSERT_EQ(Bytes(xmlState).rfind("<?xml", 0), 0u) << Bytes(xmlState);
   // 200 bytes of no state at all: a VST plug-in of the framework reads data without its header
   // as a bare body.
   std::string noise(200, '\0');
@@ -315,17 +320,20 @@ TEST_F(HostsOptions, EachHostSaysWhatAStateFileIs)
     const Host& host;
     std::string state;
     int status;
-    const char* says;
+    std::string says;
   } cases[] = {
     { kHosts[0], bare, 0, "has no chunk header: the plug-in read its 200 bytes as a bare state body" },
     { kHosts[0], auState, 2, "is a state kv-auhost saved (an Audio Unit's XML property list), not a VST chunk" },
     { kHosts[1], vstState, 2, "is a state kv-vsthost saved (a VST chunk), not a property list" },
     { kHosts[0], vstState, 0, "State: loaded 136 bytes from" },
     { kHosts[1], auState, 0, "State: loaded" },
+    // A plug-in's own chunk of XML text is no Audio Unit's state: the host that saved it loads it.
+    { kXmlChunkVst, xmlState, 0, "(0.2500)" },
+    { kHosts[1], xmlState, 2, xmlState + ": not a property list" },
   };
   for (const auto& c : cases)
   {
-    const ToolRun r = RunHost(c.host, "-q -r 8000 --load-state '" + c.state + "'");
+    const ToolRun r = RunHost(c.host, "-r 8000 --load-state '" + c.state + "'");
     EXPECT_EQ(r.status, c.status) << c.host.tool << " " << c.state << "\n" << r.out;
     EXPECT_NE(r.out.find(c.says), std::string::npos) << c.host.tool << " " << c.state << "\n" << r.out;
     if (c.state != bare)
@@ -333,7 +341,7 @@ TEST_F(HostsOptions, EachHostSaysWhatAStateFileIs)
       EXPECT_EQ(r.out.find("bare state body"), std::string::npos) << r.out;
     }
   }
-  for (const std::string& f : { vstState, auState, bare }) std::remove(f.c_str());
+  for (const std::string& f : { vstState, auState, bare, xmlState }) std::remove(f.c_str());
 }
 
 TEST_F(HostsOptions, PcmOutputsCountTheSamplesTheyClip)
