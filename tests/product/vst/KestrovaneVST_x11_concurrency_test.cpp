@@ -5,54 +5,71 @@
 #include <atomic>
 #include <cmath>
 #include <thread>
+#include <vector>
 
 #include "KestrovaneX11Fixture.h"
 
 namespace
 {
-// The host's audio thread: blocks of `frames` of a tone whose level rises over 400 blocks and
-// starts again (the meters move), processed one after the other until `stop`.
-std::thread ProcessUntil(AEffect* e, int frames, const std::atomic<bool>& stop)
+// The host around the editor: switched on at 48 kHz in blocks of `frames`, an audio thread that
+// processes a tone whose level rises over 400 blocks and starts again (the meters move), block
+// after block, and a host thread that sets the parameters given every `ms` milliseconds to values
+// that move on each time; until Stop().
+class HostThreads
 {
-  return std::thread([e, frames, &stop] {
-    std::vector<float> in((size_t)frames), out((size_t)frames);
-    float* ins[4] = { in.data(), in.data(), in.data(), in.data() };
-    float* outs[2] = { out.data(), out.data() };
-    for (int b = 0; !stop.load(); ++b)
-    {
-      const double level = 0.1 + 0.8 * (b % 400) / 400.0;
-      for (int i = 0; i < frames; ++i) in[(size_t)i] = (float)(level * std::sin((b * frames + i) * 0.03));
-      e->processReplacing(e, ins, outs, frames);
-      std::this_thread::yield();
-    }
-  });
-}
+public:
+  HostThreads(AEffect* e, int frames, std::vector<int> automated = {}, int ms = 1)
+  {
+    Dispatch(e, effSetSampleRate, 0, 0, nullptr, 48000.0f);
+    Dispatch(e, effSetBlockSize, 0, frames);
+    Dispatch(e, effMainsChanged, 0, 1);
+    mAudio = std::thread([this, e, frames] {
+      std::vector<float> in((size_t)frames), out((size_t)frames);
+      float* ins[4] = { in.data(), in.data(), in.data(), in.data() };
+      float* outs[2] = { out.data(), out.data() };
+      for (int b = 0; !mStop.load(); ++b)
+      {
+        const double level = 0.1 + 0.8 * (b % 400) / 400.0;
+        for (int i = 0; i < frames; ++i) in[(size_t)i] = (float)(level * std::sin((b * frames + i) * 0.03));
+        e->processReplacing(e, ins, outs, frames);
+        std::this_thread::yield();
+      }
+    });
+    if (automated.empty()) return;
+    mAutomation = std::thread([this, e, automated, ms] {
+      for (int i = 0; !mStop.load(); ++i)
+      {
+        for (size_t k = 0; k < automated.size(); ++k)
+          e->setParameter(e, automated[k], (float)((i * (int)(k + 1)) % 100) / 99.0f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+      }
+    });
+  }
+  ~HostThreads() { Stop(); }
+
+  void Stop()
+  {
+    mStop.store(true);
+    for (std::thread* t : { &mAudio, &mAutomation })
+      if (t->joinable()) t->join();
+  }
+
+private:
+  std::atomic<bool> mStop{ false };
+  std::thread mAudio, mAutomation;
+};
 }  // namespace
 
 TEST_F(KestrovaneX11Test, AudioAutomationAndTheEditorTogether)
 {
-  Dispatch(mEffect, effSetSampleRate, 0, 0, nullptr, 48000.0f);
-  Dispatch(mEffect, effSetBlockSize, 0, 256);
-  Dispatch(mEffect, effMainsChanged, 0, 1);
+  HostThreads host(mEffect, 256, { Kestrovane::kThreshold, Kestrovane::kAutoRelease }, 2);
   ASSERT_TRUE(Open());
-  std::atomic<bool> stop{ false };
-  std::thread audio = ProcessUntil(mEffect, 256, stop);
-  std::thread automation([&] {
-    for (int i = 0; !stop.load(); ++i)
-    {
-      mEffect->setParameter(mEffect, Kestrovane::kThreshold, (i % 100) / 100.0f);
-      mEffect->setParameter(mEffect, Kestrovane::kAutoRelease, (float)(i % 4) / 3.0f);
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-  });
   for (int round = 0; round < 3; ++round)
   {
     Idle(5);
     Drag(311, 275, 15);
   }
-  stop.store(true);
-  audio.join();
-  automation.join();
+  host.Stop();
   EXPECT_FALSE(EditsOf(Kestrovane::kAttack).empty());
   EXPECT_EQ(Dispatch(mEffect, effEditClose), 1);
 }
@@ -63,20 +80,7 @@ TEST_F(KestrovaneX11Test, AudioAutomationAndTheEditorTogether)
 // the audio runs; ThreadSanitizer sees no race and every close leaves nothing to paint.
 TEST_F(KestrovaneX11Test, EditorOpenAndClosedAgainWhileProcessing)
 {
-  Dispatch(mEffect, effSetSampleRate, 0, 0, nullptr, 48000.0f);
-  Dispatch(mEffect, effSetBlockSize, 0, 64);
-  Dispatch(mEffect, effMainsChanged, 0, 1);
-  std::atomic<bool> stop{ false };
-  std::thread audio = ProcessUntil(mEffect, 64, stop);
-  std::thread automation([&] {
-    for (int i = 0; !stop.load(); ++i)
-    {
-      mEffect->setParameter(mEffect, Kestrovane::kThreshold, (i % 100) / 100.0f);
-      mEffect->setParameter(mEffect, Kestrovane::kRatio, (i % 37) / 37.0f);
-      mEffect->setParameter(mEffect, Kestrovane::kAutoRelease, (float)(i % 4) / 3.0f);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-  });
+  HostThreads host(mEffect, 64, { Kestrovane::kThreshold, Kestrovane::kRatio, Kestrovane::kAutoRelease });
   bool painted = false;
   for (int cycle = 0; cycle < 5; ++cycle)
   {
@@ -92,9 +96,7 @@ TEST_F(KestrovaneX11Test, EditorOpenAndClosedAgainWhileProcessing)
     Idle(2);
     EXPECT_EQ(mX.CountWindows(mWindow), 0) << "the editor's window left with the close";
   }
-  stop.store(true);
-  audio.join();
-  automation.join();
+  host.Stop();
   EXPECT_TRUE(painted) << "the editor showed while the audio ran";
 }
 
@@ -105,12 +107,7 @@ TEST_F(KestrovaneX11Test, EditorOpenAndClosedAgainWhileProcessing)
 // that the other thread has let go.
 TEST_F(KestrovaneX11Test, EditorClosedFromASecondHostThreadWhileTheGUIThreadIdles)
 {
-  Dispatch(mEffect, effSetSampleRate, 0, 0, nullptr, 48000.0f);
-  Dispatch(mEffect, effSetBlockSize, 0, 64);
-  Dispatch(mEffect, effMainsChanged, 0, 1);
-  std::atomic<bool> stop{ false };
-  std::thread audio = ProcessUntil(mEffect, 64, stop);
-
+  HostThreads host(mEffect, 64);
   constexpr int kCycles = 200;
   std::atomic<int> opened{ 0 }, closed{ 0 };
   std::thread closer([&] {
@@ -135,8 +132,7 @@ TEST_F(KestrovaneX11Test, EditorClosedFromASecondHostThreadWhileTheGUIThreadIdle
     Idle(1, 0);
   }
   closer.join();
-  stop.store(true);
-  audio.join();
+  host.Stop();
   EXPECT_EQ(mX.CountWindows(mWindow), 0) << "the editor's window left with the last close";
 }
 
@@ -145,18 +141,8 @@ TEST_F(KestrovaneX11Test, EditorClosedFromASecondHostThreadWhileTheGUIThreadIdle
 // or closes, nor turns the loop inside the other's turn.
 TEST_F(KestrovaneX11Test, TwoHostThreadsIdleTheEditorAtOnce)
 {
-  Dispatch(mEffect, effSetSampleRate, 0, 0, nullptr, 48000.0f);
-  Dispatch(mEffect, effSetBlockSize, 0, 64);
-  Dispatch(mEffect, effMainsChanged, 0, 1);
+  HostThreads host(mEffect, 64, { Kestrovane::kThreshold });
   std::atomic<bool> stop{ false };
-  std::thread audio = ProcessUntil(mEffect, 64, stop);
-  std::thread automation([&] {
-    for (int i = 0; !stop.load(); ++i)
-    {
-      mEffect->setParameter(mEffect, Kestrovane::kThreshold, (i % 100) / 100.0f);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-  });
   std::thread second([&] {
     while (!stop.load()) Idle(1, 1);
   });
@@ -173,8 +159,7 @@ TEST_F(KestrovaneX11Test, TwoHostThreadsIdleTheEditorAtOnce)
   }
   stop.store(true);
   second.join();
-  audio.join();
-  automation.join();
+  host.Stop();
   EXPECT_EQ(mX.CountWindows(mWindow), 0) << "the editor's window left with the last close";
 }
 
