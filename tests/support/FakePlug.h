@@ -30,7 +30,7 @@ public:
 
   std::vector<std::string> mLog;
   int mLockCountSeen = -2;  // the mutex's recursion count the last OnParamChange saw
-  int mInformLockCount = -2;  // and the last InformHostOfParamChange
+  int mInformLocksHeld = -1;  // how many kit mutexes the last InformHostOfParamChange's thread held
   double mTempo = 120.0;
   int mSamplePos = 0;
   bool mMidiAccepted = true;
@@ -59,7 +59,7 @@ public:
   }
   void InformHostOfParamChange(int idx, double v) override
   {
-    mInformLockCount = GetMutex()->LockCount();
+    mInformLocksHeld = KIT_Mutex::HeldByThisThread();
     Log("inform %d %g", idx, v, true);
     if (mOnInform) mOnInform(idx, v);
   }

@@ -239,7 +239,7 @@ TEST(IFxParameterFlow, EditorChangeSetsAndNotifiesUnderTheMutexThenInformsTheHos
   EXPECT_EQ(plug.mLog, std::vector<std::string>({ "change 2", "inform 2 0.7" }));
   EXPECT_EQ(plug.GetParam(2)->Value(), 2.0);  // 0.7 * 3 rounded
   EXPECT_GE(plug.mLockCountSeen, 0);          // the product's handler ran inside the mutex
-  EXPECT_EQ(plug.mInformLockCount, -1);       // the host heard of it outside
+  EXPECT_EQ(plug.mInformLocksHeld, 0);        // the host heard of it outside
   EXPECT_EQ(plug.GetMutex()->LockCount(), -1);
 
   plug.mLog.clear();
