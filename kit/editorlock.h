@@ -5,7 +5,7 @@
 // input) hold it for their whole run. One turn of a thread's run loop paints every editor of that
 // thread, whichever instance it belongs to, so one lock serves the module rather than one per
 // instance. The audio thread never takes it, and it is no KIT_Mutex: holding it is not holding a
-// lock the audio may wait for, and the instance mutexes are only ever taken inside it.
+// lock the audio may wait for. A thread that holds both it and an instance mutex took it first.
 
 #include <mutex>
 

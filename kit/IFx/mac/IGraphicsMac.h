@@ -89,10 +89,9 @@ public:
   {
   public:
     explicit EditorEntry(const char* entry) : mUnlocked(EditorUnlocked(entry)) {}
-    bool Unlocked() const { return mUnlocked; }
 
   private:
-    bool mUnlocked;  // first: the report comes before any wait
+    [[maybe_unused]] bool mUnlocked;  // first: the report comes before any wait
     KIT_EditorLock mLock;
   };
 
