@@ -8,9 +8,11 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "FolderListing.h"
 #include "audio_buffer.h"
@@ -45,6 +47,35 @@ const Writer kWriters[] = {
   { "kv-lv2host", kHosts[2].command + " -q -r 8000 -o ", ".wav" },
   { "kv-editor-render", std::string("'") + KV_EDITOR_RENDER + "' -o ", ".png" },
 };
+
+inline std::string Folder(const std::string& path)
+{
+  return path.substr(0, path.rfind('/'));
+}
+inline std::string BaseName(const std::string& path)
+{
+  return path.substr(path.rfind('/') + 1);
+}
+
+// The writers as another user can run them wherever the build lies (a checkout in root's home is
+// closed to others): copies of the tools and bundles in `folder`, which must be open to all.
+inline std::vector<Writer> WritersOthersCanRun(const std::string& folder)
+{
+  // The bundle folders, three and one levels above their modules.
+  const std::string vst = Folder(Folder(Folder(KV_KESTROVANE_VST))), au = KV_KESTROVANE_AU;
+  const std::string copy = "cp -R '" + std::string(KV_VSTHOST) + "' '" + KV_AUHOST + "' '" + KV_LV2HOST + "' '" +
+                           KV_EDITOR_RENDER + "' '" + vst + "' '" + au + "' '" + folder + "/'";
+  EXPECT_EQ(system(copy.c_str()), 0) << copy;
+  const std::string at = "'" + folder + "/";
+  const std::string vstCopy = folder + "/" + BaseName(vst);
+  return {
+    { "kv-vsthost", at + "kv-vsthost' '" + vstCopy + "/Contents/x86_64-linux/" + BaseName(KV_KESTROVANE_VST) +
+                      "' -q -r 8000 -o ", ".wav" },
+    { "kv-auhost", at + "kv-auhost' '" + folder + "/" + BaseName(au) + "' -q -r 8000 -o ", ".wav" },
+    { "kv-lv2host", at + "kv-lv2host' http://lv2plug.in/plugins/eg-amp -q -r 8000 -o ", ".wav" },
+    { "kv-editor-render", at + "kv-editor-render' --bundle '" + vstCopy + "' -o ", ".png" },
+  };
+}
 
 inline std::string Bytes(const std::string& path)
 {

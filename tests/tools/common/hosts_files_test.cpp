@@ -279,7 +279,10 @@ TEST_F(HostsFiles, ARewrittenFileKeepsItsGroupWhereTheWriterMaySetIt)
       ownerLost + ", and to group 4200, not 4300 (a group of which you are no member), which has the permissions of others" },
     { "root", "", kStrangers, 0640, kOwner, kStrangers, 0640, "" },
   };
-  for (const Writer& w : kWriters)
+  const std::string tools = In("tools");
+  ASSERT_EQ(mkdir(tools.c_str(), 0755), 0);
+  ASSERT_EQ(chmod(tools.c_str(), 0755), 0);  // whatever the umask
+  for (const Writer& w : WritersOthersCanRun(tools))
     for (const auto& c : cases)
     {
       const std::string song = shared + "/song" + w.extension;
