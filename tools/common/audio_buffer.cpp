@@ -18,7 +18,16 @@ namespace kvtool
 {
 namespace
 {
-std::string SoundFileError(SNDFILE* file, int code);
+// libsndfile's reason for a failure, without its decoration ("System error : File too large.",
+// "Error : this file format ...").
+std::string SoundFileError(SNDFILE* file, int code = 0)
+{
+  std::string text = code ? sf_error_number(code) : sf_strerror(file);
+  for (const std::string prefix : { "System error : ", "Error : " })
+    if (text.compare(0, prefix.size(), prefix) == 0) text.erase(0, prefix.size());
+  while (!text.empty() && (text.back() == '.' || text.back() == '\n')) text.pop_back();
+  return text;
+}
 }  // namespace
 
 bool ReadAudioFile(const std::string& path, AudioBuffer* pOut, std::string* pError, AudioFileRead* pRead)
@@ -74,7 +83,7 @@ bool ReadAudioFile(const std::string& path, AudioBuffer* pOut, std::string* pErr
     }
     read.readFrames += got;
     // The call that stops at damage still returns what came before it; the next one clears its error.
-    if (sf_error(file) != SF_ERR_NO_ERROR) read.stopReason = SoundFileError(file, 0);
+    if (sf_error(file) != SF_ERR_NO_ERROR) read.stopReason = SoundFileError(file);
   }
   sf_close(file);
   if (pRead) *pRead = read;
@@ -151,16 +160,6 @@ bool ReadsBackAs(const std::string& path, const AudioBuffer& audio)
   return info.channels == audio.NumChannels() && info.frames == audio.NumFrames();
 }
 
-// libsndfile's reason for a failure, without its decoration ("System error : File too large.",
-// "Error : this file format ...").
-std::string SoundFileError(SNDFILE* file, int code = 0)
-{
-  std::string text = code ? sf_error_number(code) : sf_strerror(file);
-  for (const std::string prefix : { "System error : ", "Error : " })
-    if (text.compare(0, prefix.size(), prefix) == 0) text.erase(0, prefix.size());
-  while (!text.empty() && (text.back() == '.' || text.back() == '\n')) text.pop_back();
-  return text;
-}
 }  // namespace
 
 bool WriteAudio(OutputFile* pFile, const AudioBuffer& audio, SampleFormat format, std::string* pError)

@@ -102,7 +102,6 @@ std::string FlagsText(int flags)
 
 void LoadState(VstHostedPlugin& plug, const std::string& path, const std::string& text)
 {
-  const std::vector<unsigned char> bytes(text.begin(), text.end());
   if (kvtool::IsAudioUnitState(text))
     Fail(path + " is a state kv-auhost saved (an Audio Unit's XML property list), not a VST chunk: kv-auhost loads it");
   if (text.compare(0, strlen(kParamStateHeader), kParamStateHeader) == 0)
@@ -120,14 +119,15 @@ void LoadState(VstHostedPlugin& plug, const std::string& path, const std::string
     printf("State: set %d parameters from %s\n", n, path.c_str());
     return;
   }
-  if (!plug.SetStateChunk(bytes)) Fail("the plug-in refused the state in " + path);
-  printf("State: loaded %zu bytes from %s\n", bytes.size(), path.c_str());
+  if (!plug.SetStateChunk(std::vector<unsigned char>(text.begin(), text.end())))
+    Fail("the plug-in refused the state in " + path);
+  printf("State: loaded %zu bytes from %s\n", text.size(), path.c_str());
   // The plug-in reads data without its header as a bare state body, as it must for projects that
   // stored one so: a file of anything at all loads that way, and the user is told.
   const std::vector<unsigned char> own = plug.GetStateChunk();
   if (!kvtool::IsFrameworkChunk(text) && kvtool::IsFrameworkChunk(std::string(own.begin(), own.end())))
     printf("State: %s has no chunk header: the plug-in read its %zu bytes as a bare state body\n", path.c_str(),
-           bytes.size());
+           text.size());
 }
 
 void SaveState(VstHostedPlugin& plug, kvtool::OutputFile* pFile)

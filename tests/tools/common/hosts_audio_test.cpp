@@ -38,7 +38,7 @@ kvtool::AudioBuffer ReadAudio(const std::string& path)
 // has a sample format): the noise keeps FLAC and Vorbis from packing it into a few bytes, so that
 // damage in the middle of the file falls on audio.
 constexpr int kTakeFrames = 44100;
-void WriteTake(const std::string& path)
+void WriteNoisyTake(const std::string& path)
 {
   kvtool::AudioBuffer a;
   a.Resize(1, kTakeFrames);
@@ -68,19 +68,7 @@ void Harm(const std::string& path, EHarm harm)
   Put(path, bytes);
 }
 
-// A folder of each test's own (ctest runs them side by side).
-class HostsAudio : public ::testing::Test
-{
-protected:
-  void SetUp() override
-  {
-    mDir = kvtest::TempDir() + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    ASSERT_EQ(mkdir(mDir.c_str(), 0755), 0);
-  }
-  std::string In(const std::string& name) const { return mDir + "/" + name; }
-
-  std::string mDir;
-};
+using HostsAudio = HostsFiles;
 }  // namespace
 
 TEST_F(HostsAudio, ADamagedOrCutInputIsRefusedAndLeftAsItWas)
@@ -124,8 +112,8 @@ TEST_F(HostsAudio, ADamagedOrCutInputIsRefusedAndLeftAsItWas)
       {
         if (run.args.empty()) continue;
         const std::string what = std::string(h.name) + " " + run.args;
-        WriteTake(file);
-        WriteTake(good);
+        WriteNoisyTake(file);
+        WriteNoisyTake(good);
         Harm(file, c.harm);
         const std::string before = Bytes(file);
         const auto listing = Listing(mDir);
@@ -169,7 +157,7 @@ TEST_F(HostsAudio, AnOutputTooLongForWavOrAiffIsRefusedBeforeProcessing)
   // 44.1 kHz): the refusal comes from the header, before the samples are read or processed.
   // FLAC's first block gives the total in its bits 108 to 143.
   const std::string input = In("long.flac");
-  WriteTake(input);
+  WriteNoisyTake(input);
   std::string bytes = Bytes(input);
   ASSERT_EQ(bytes.compare(0, 4, "fLaC"), 0);
   ASSERT_EQ(bytes[4] & 0x7F, 0) << "the first block is the stream's information";
@@ -273,7 +261,7 @@ TEST_F(HostsAudio, NaNAndInfinitiesGoIntoPcmAsSilenceAndAreCounted)
 TEST_F(HostsAudio, ListingTheProgramsReadsAndWritesNothing)
 {
   const std::string take = In("take.wav");
-  WriteTake(take);
+  WriteNoisyTake(take);
   const std::string cases[] = {
     "-i " + Q(take) + " -s " + Q(take) + " -o " + Q(In("out.wav")) + " --save-state " + Q(In("out.state")),
     // Files that could be neither read nor made: a listing looks at none of them.

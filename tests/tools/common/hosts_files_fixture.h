@@ -16,6 +16,7 @@
 
 #include "FolderListing.h"
 #include "audio_buffer.h"
+#include "link_chain.h"
 
 namespace hostsfiles
 {
@@ -48,35 +49,6 @@ const Writer kWriters[] = {
   { "kv-editor-render", std::string("'") + KV_EDITOR_RENDER + "' -o ", ".png" },
 };
 
-inline std::string Folder(const std::string& path)
-{
-  return path.substr(0, path.rfind('/'));
-}
-inline std::string BaseName(const std::string& path)
-{
-  return path.substr(path.rfind('/') + 1);
-}
-
-// The writers as another user can run them wherever the build lies (a checkout in root's home is
-// closed to others): copies of the tools and bundles in `folder`, which must be open to all.
-inline std::vector<Writer> WritersOthersCanRun(const std::string& folder)
-{
-  // The bundle folders, three and one levels above their modules.
-  const std::string vst = Folder(Folder(Folder(KV_KESTROVANE_VST))), au = KV_KESTROVANE_AU;
-  const std::string copy = "cp -R '" + std::string(KV_VSTHOST) + "' '" + KV_AUHOST + "' '" + KV_LV2HOST + "' '" +
-                           KV_EDITOR_RENDER + "' '" + vst + "' '" + au + "' '" + folder + "/'";
-  EXPECT_EQ(system(copy.c_str()), 0) << copy;
-  const std::string at = "'" + folder + "/";
-  const std::string vstCopy = folder + "/" + BaseName(vst);
-  return {
-    { "kv-vsthost", at + "kv-vsthost' '" + vstCopy + "/Contents/x86_64-linux/" + BaseName(KV_KESTROVANE_VST) +
-                      "' -q -r 8000 -o ", ".wav" },
-    { "kv-auhost", at + "kv-auhost' '" + folder + "/" + BaseName(au) + "' -q -r 8000 -o ", ".wav" },
-    { "kv-lv2host", at + "kv-lv2host' http://lv2plug.in/plugins/eg-amp -q -r 8000 -o ", ".wav" },
-    { "kv-editor-render", at + "kv-editor-render' --bundle '" + vstCopy + "' -o ", ".png" },
-  };
-}
-
 inline std::string Bytes(const std::string& path)
 {
   std::ifstream f(path, std::ios::binary);
@@ -107,6 +79,30 @@ inline void RemoveTree(const std::string& path)
 inline std::string Q(const std::string& path)
 {
   return "'" + path + "'";
+}
+
+// The writers as another user can run them wherever the build lies (a checkout in root's home is
+// closed to others): copies of the tools and bundles in `folder`, which must be open to all.
+inline std::vector<Writer> WritersOthersCanRun(const std::string& folder)
+{
+  using kvtool::BaseName;
+  using kvtool::Folder;
+  // The bundle folders, three and one levels above their modules.
+  const std::string vst = Folder(Folder(Folder(KV_KESTROVANE_VST))), au = KV_KESTROVANE_AU;
+  std::string copy = "cp -R";
+  for (const std::string& from : { std::string(KV_VSTHOST), std::string(KV_AUHOST), std::string(KV_LV2HOST),
+                                   std::string(KV_EDITOR_RENDER), vst, au })
+    copy += " " + Q(from);
+  copy += " " + Q(folder + "/");
+  EXPECT_EQ(system(copy.c_str()), 0) << copy;
+  const std::string vstCopy = folder + "/" + BaseName(vst);
+  const std::string vstModule = vstCopy + "/Contents/x86_64-linux/" + BaseName(KV_KESTROVANE_VST);
+  return {
+    { "kv-vsthost", Q(folder + "/kv-vsthost") + " " + Q(vstModule) + " -q -r 8000 -o ", ".wav" },
+    { "kv-auhost", Q(folder + "/kv-auhost") + " " + Q(folder + "/" + BaseName(au)) + " -q -r 8000 -o ", ".wav" },
+    { "kv-lv2host", Q(folder + "/kv-lv2host") + " http://lv2plug.in/plugins/eg-amp -q -r 8000 -o ", ".wav" },
+    { "kv-editor-render", Q(folder + "/kv-editor-render") + " --bundle " + Q(vstCopy) + " -o ", ".png" },
+  };
 }
 
 // The command's prefix that runs it as another user, in the groups given ("" for none); only root
